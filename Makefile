@@ -1,0 +1,30 @@
+# Two commands do everything: `make play` and `make test`.
+PRESET ?= release
+JOBS ?= $(shell nproc)
+
+.PHONY: play test setup build sanitize bench format clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+play: build
+	@./build/$(PRESET)/app/pellix $(ARGS)
+
+test: build
+	@ctest --preset $(PRESET)
+
+sanitize:
+	@$(MAKE) test PRESET=sanitize
+
+bench: build
+	@./build/$(PRESET)/bench/pellix_bench $(ARGS)
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

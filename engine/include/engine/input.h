@@ -1,0 +1,51 @@
+#pragma once
+/// Pointer and key input. One pointer only (multi-touch is off): a touch and
+/// the mouse are the same pointer. Pointer events go to the topmost target
+/// under the pointer at touch-down, which then keeps the pointer until it goes
+/// up, the way a finger is captured by what it first touched.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class PointerTarget {
+public:
+    virtual ~PointerTarget() = default;
+    /// Larger is nearer the player; ties go to the later registered target.
+    virtual int PointerOrder() const = 0;
+    /// Screen pixels, y down.
+    virtual bool HitTest(Vec2 screenPx) const = 0;
+    virtual void OnPointerDown(Vec2 /*screenPx*/) {}
+    virtual void OnPointerMove(Vec2 /*screenPx*/) {}
+    virtual void OnPointerUp(Vec2 /*screenPx*/) {}
+};
+
+class Input {
+public:
+    static void Register(PointerTarget* target);
+    static void Unregister(PointerTarget* target);
+
+    /// Feed from the window or the script runner, at the start of a frame.
+    static void PointerDown(Vec2 screenPx);
+    static void PointerMove(Vec2 screenPx);
+    static void PointerUp();
+    static void KeyDown(std::string_view key);
+
+    /// The pointer position in screen pixels.
+    static Vec2 mousePosition();
+    static bool pointerPressed();
+    /// True during the frame in which the key was pressed.
+    static bool GetKeyDown(std::string_view key);
+    /// Forgets this frame's key presses; the frame loop calls it at frame end.
+    static void EndFrame();
+
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+    static void Reset();
+};
+
+}  // namespace engine

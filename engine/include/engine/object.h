@@ -1,0 +1,235 @@
+#pragma once
+/// Objects and components. A `World` owns every `GameObject`; objects own their
+/// components. Lifecycle calls follow the common engine order: Awake when a
+/// component is added to an active object (or when its object first becomes
+/// active), OnEnable when it becomes active and enabled, Start before its first
+/// Update, Update every frame, OnDisable, OnDestroy. Destruction is deferred to
+/// the end of the frame, so pointers handed out stay valid for the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+class Renderer;
+class Collider;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; ++version_; }
+    /// Euler degrees in [0, 360).
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+    /// Product of the scales up the hierarchy (no shear: fine for this game).
+    Vec3 lossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with worldPositionStays the world pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    Transform* Find(const std::string& childName) const;
+    /// Bumped on every local change; physics uses it to notice moves by code.
+    std::uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject& owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    std::uint64_t version_ = 0;
+};
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    /// Once per physics step for every collider overlapping one of this
+    /// object's trigger colliders.
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    /// World-space drawing (cubes, effects); called for active components.
+    virtual void Render3D(Renderer& /*renderer*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    World& world() const { return world_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Marked for destruction at the end of the frame.
+    bool IsDestroyed() const { return destroyed_; }
+    /// Keeps the object when another scene is loaded.
+    void DontDestroyOnLoad() { persistent_ = true; }
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    void Attach(std::unique_ptr<Component> c);
+    void PropagateActivation(bool nowActive);
+
+    World& world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// Every live object of the loaded scenes. One world is current at a time
+/// (`World::Current()`), which is what scene singletons search.
+class World {
+public:
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    static World* Current();
+
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// Deferred to the end of the frame; children go too.
+    void Destroy(GameObject* object);
+    /// Destroys every object not kept with DontDestroyOnLoad, at once.
+    void ClearScene();
+
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyed_) continue;
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    GameObject* Find(const std::string& name) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    /// Start for components that have not started, then Update, for every
+    /// active and enabled component in creation order.
+    void UpdateComponents();
+    void SendApplicationPause(bool paused);
+    void Render3D(Renderer& renderer);
+    /// Removes objects destroyed during the frame.
+    void FlushDestroyed();
+
+    /// Called when a component's object goes away, so that services holding
+    /// references (tweens, routines, physics) can drop them.
+    using DestroyHook = std::function<void(GameObject&)>;
+    void AddDestroyHook(DestroyHook hook) { destroyHooks_.push_back(std::move(hook)); }
+
+private:
+    friend class GameObject;
+    void DestroyNow(GameObject* object);
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<DestroyHook> destroyHooks_;
+    bool hasPendingDestroy_ = false;
+    World* previous_ = nullptr;
+};
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (includeInactive || activeInHierarchy())
+        if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children()) {
+        if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,293 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+// ---- Transform --------------------------------------------------------------
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p = rotation() * local.Scaled(lossyScale());
+    return position() + p;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    if (!parent_) {
+        SetLocalPosition(world);
+        return;
+    }
+    Vec3 rel = parent_->rotation().Inverse() * (world - parent_->position());
+    Vec3 s = parent_->lossyScale();
+    SetLocalPosition({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
+                      s.z != 0 ? rel.z / s.z : 0});
+}
+
+Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    return parent_->rotation() * localRotation_;
+}
+
+void Transform::SetRotation(Quat world) {
+    if (!parent_) {
+        SetLocalRotation(world);
+        return;
+    }
+    SetLocalRotation(parent_->rotation().Inverse() * world);
+}
+
+Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return parent_->lossyScale().Scaled(localScale_);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    bool wasActive = owner_.activeInHierarchy();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+        SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                       ps.z != 0 ? ws.z / ps.z : ws.z});
+    }
+    ++version_;
+    bool nowActive = owner_.activeInHierarchy();
+    if (wasActive != nowActive) owner_.PropagateActivation(nowActive);
+}
+
+Transform* Transform::Find(const std::string& childName) const {
+    for (Transform* c : children_)
+        if (c->gameObject().name() == childName) return c;
+    return nullptr;
+}
+
+// ---- Component --------------------------------------------------------------
+
+Transform& Component::transform() const { return object_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_->activeInHierarchy() || object_->IsDestroyed()) return;
+    if (enabled) {
+        if (!enabledCalled_) {
+            enabledCalled_ = true;
+            OnEnable();
+        }
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+// ---- GameObject -------------------------------------------------------------
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent_)
+        if (!t->owner_.activeSelf_) return false;
+    return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    if (activeInHierarchy() && !destroyed_) {
+        raw->awoken_ = true;
+        raw->Awake();
+        if (raw->enabled_ && !raw->enabledCalled_) {
+            raw->enabledCalled_ = true;
+            raw->OnEnable();
+        }
+    }
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now) PropagateActivation(now);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+    // Index loops: handlers may add components or children.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (nowActive) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            if (c->enabled_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->OnEnable();
+            }
+        } else if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    std::vector<Transform*> kids = transform_.children_;
+    for (Transform* k : kids) {
+        GameObject& o = k->owner_;
+        if (o.activeSelf_) o.PropagateActivation(nowActive);
+    }
+}
+
+// ---- World ------------------------------------------------------------------
+
+World::World() : previous_(g_current) { g_current = this; }
+
+World::~World() {
+    // Destroy in reverse creation order, giving OnDisable/OnDestroy a chance to run.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        GameObject& o = **it;
+        if (!o.destroyed_) {
+            o.destroyed_ = true;
+            for (auto& c : o.components_) {
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->OnDisable();
+                }
+            }
+            for (auto& c : o.components_)
+                if (c->awoken_) c->OnDestroy();
+            for (auto& hook : destroyHooks_) hook(o);
+        }
+    }
+    objects_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+World* World::Current() { return g_current; }
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    if (parent) o->transform().SetParent(parent, false);
+    return o;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    // Children go with their parent.
+    std::vector<Transform*> kids = object->transform().children();
+    for (Transform* k : kids) Destroy(&k->gameObject());
+    if (object->activeInHierarchy()) {
+        for (auto& c : object->components_) {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    object->destroyed_ = true;
+    hasPendingDestroy_ = true;
+}
+
+void World::ClearScene() {
+    for (auto& o : objects_) {
+        if (o->persistent_) continue;
+        // A child of a kept object stays with it.
+        bool keptByParent = false;
+        for (Transform* t = o->transform().parent(); t; t = t->parent())
+            if (t->gameObject().persistent_) keptByParent = true;
+        if (!keptByParent) Destroy(o.get());
+    }
+    FlushDestroyed();
+}
+
+GameObject* World::Find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy() && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+void World::UpdateComponents() {
+    // Start runs for every component due to start before any Update of this frame.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->enabled_ && !c->started_) {
+                c->started_ = true;
+                c->Start();
+            }
+        }
+    }
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            // A component added during this pass starts next frame.
+            if (c->enabled_ && c->started_ && o->activeInHierarchy() && !o->destroyed_) c->Update();
+        }
+    }
+}
+
+void World::SendApplicationPause(bool paused) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j)
+            if (o->components_[j]->enabled_) o->components_[j]->OnApplicationPause(paused);
+    }
+}
+
+void World::Render3D(Renderer& renderer) {
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (c->enabled_) c->Render3D(renderer);
+    }
+}
+
+void World::DestroyNow(GameObject* o) {
+    for (auto& c : o->components_)
+        if (c->awoken_) c->OnDestroy();
+    for (auto& hook : destroyHooks_) hook(*o);
+    if (Transform* p = o->transform().parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
+        o->transform().parent_ = nullptr;
+    }
+    for (Transform* k : o->transform().children_) k->parent_ = nullptr;
+    o->transform().children_.clear();
+}
+
+void World::FlushDestroyed() {
+    if (!hasPendingDestroy_) return;
+    hasPendingDestroy_ = false;
+    for (auto& o : objects_)
+        if (o->destroyed_) DestroyNow(o.get());
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+}  // namespace engine

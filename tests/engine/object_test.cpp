@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+struct Recorder : Component {
+    std::string tag;
+    explicit Recorder(std::string t) : tag(std::move(t)) {}
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+class ObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    World world;
+};
+}  // namespace
+
+TEST_F(ObjectTest, LifecycleRunsInEngineOrderAndDestroyIsDeferred) {
+    GameObject* o = world.CreateObject("a");
+    o->AddComponent<Recorder>("a");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    world.UpdateComponents();
+    world.UpdateComponents();
+    world.Destroy(o);
+    EXPECT_TRUE(o->IsDestroyed());
+    EXPECT_EQ(world.objects().size(), 1u) << "destruction waits for the end of the frame";
+    world.UpdateComponents();  // a destroyed object no longer updates
+    world.FlushDestroyed();
+    EXPECT_EQ(world.objects().size(), 0u);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
+                                                 "a.Update", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(ObjectTest, InactiveObjectWakesOnFirstActivationAndChildrenFollowParent) {
+    GameObject* parent = world.CreateObject("p");
+    parent->SetActive(false);
+    GameObject* child = world.CreateObject("c", &parent->transform());
+    child->AddComponent<Recorder>("c");
+    EXPECT_TRUE(g_calls.empty()) << "nothing runs on an inactive hierarchy";
+    world.UpdateComponents();
+    EXPECT_TRUE(g_calls.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    parent->SetActive(true);
+    world.UpdateComponents();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable",
+                                                 "c.OnEnable", "c.Start", "c.Update"}));
+}
+
+TEST_F(ObjectTest, WorldPoseSurvivesReparenting) {
+    GameObject* a = world.CreateObject("a");
+    a->transform().SetLocalPosition({1, 2, 0});
+    a->transform().SetLocalEulerAngles({0, 0, 90});
+    GameObject* b = world.CreateObject("b");
+    b->transform().SetPosition({1, 3, 0});
+    b->transform().SetParent(&a->transform(), true);
+    Vec3 local = b->transform().localPosition();
+    EXPECT_NEAR(local.x, 1, 1e-5);  // (0,1) in the world is +x in a frame turned a quarter
+    EXPECT_NEAR(local.y, 0, 1e-5);
+    Vec3 w = b->transform().position();
+    EXPECT_NEAR(w.x, 1, 1e-5);
+    EXPECT_NEAR(w.y, 3, 1e-5);
+    EXPECT_NEAR(b->transform().eulerAngles().z, 0, 1e-3);
+}
+
+TEST(MathTest, EulerAnglesReportInZeroTo360) {
+    struct Case {
+        Vec3 in;
+        Vec3 out;
+    };
+    for (Case c : {Case{{0, 0, -90}, {0, 0, 270}}, Case{{0, 0, 450}, {0, 0, 90}},
+                   Case{{10, 20, 30}, {10, 20, 30}}, Case{{0, 0, 0}, {0, 0, 0}}}) {
+        Vec3 e = Quat::Euler(c.in).EulerAngles();
+        EXPECT_NEAR(e.x, c.out.x, 1e-3);
+        EXPECT_NEAR(e.y, c.out.y, 1e-3);
+        EXPECT_NEAR(e.z, c.out.z, 1e-3);
+    }
+}
+
+namespace {
+Routine Counter(int* n, float wait, Clock clock) {
+    for (;;) {
+        co_await WaitForSeconds(wait, clock);
+        ++*n;
+    }
+}
+Routine EveryFrame(int* n) {
+    for (;;) {
+        ++*n;
+        co_await NextFrame();
+    }
+}
+}  // namespace
+
+TEST(RoutineTest, GameClockRoutinesFreezeAtTimeScaleZeroRealOnesRunOn) {
+    RoutineScheduler s;
+    int game = 0, real = 0, frames = 0;
+    s.Start(Counter(&game, 0.5f, Clock::Game));
+    s.Start(Counter(&real, 0.5f, Clock::Real));
+    RoutineId f = s.Start(EveryFrame(&frames));
+    EXPECT_EQ(frames, 1) << "a routine runs to its first wait when started";
+    for (int i = 0; i < 60; ++i) s.Update(0.0f, 1.0f / 60);  // time scale 0
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 2);
+    EXPECT_EQ(frames, 61);
+    for (int i = 0; i < 60; ++i) s.Update(1.0f / 60, 1.0f / 60);
+    EXPECT_EQ(game, 2);
+    s.Stop(f);
+    s.Update(1.0f / 60, 1.0f / 60);
+    EXPECT_EQ(frames, 121);
+    EXPECT_FALSE(s.IsRunning(f));
+}
