@@ -30,6 +30,20 @@ void Transform::SetPosition(Vec3 world) {
                       s.z != 0 ? rel.z / s.z : 0});
 }
 
+Vec3 Transform::localEulerAngles() const {
+    if (hasEulerHint_)
+        return {WrapDegrees(localEulerHint_.x), WrapDegrees(localEulerHint_.y),
+                WrapDegrees(localEulerHint_.z)};
+    return localRotation_.EulerAngles();
+}
+
+void Transform::SetLocalEulerAngles(Vec3 deg) {
+    localRotation_ = Quat::Euler(deg);
+    localEulerHint_ = deg;
+    hasEulerHint_ = true;
+    ++version_;
+}
+
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
     return parent_->rotation() * localRotation_;
@@ -266,6 +280,15 @@ void World::Render3D(Renderer& renderer) {
         if (o->destroyed_ || !o->activeInHierarchy()) continue;
         for (auto& c : o->components_)
             if (c->enabled_) c->Render3D(renderer);
+    }
+}
+
+void World::RenderUi(Renderer& renderer) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (c->enabled_) c->RenderUi(renderer);
     }
 }
 

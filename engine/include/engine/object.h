@@ -32,10 +32,15 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; ++version_; }
-    /// Euler degrees in [0, 360).
-    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        hasEulerHint_ = false;
+        ++version_;
+    }
+    /// Euler degrees in [0, 360). Angles that were set as Euler angles read
+    /// back as given (wrapped), not as a round trip through the quaternion.
+    Vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(Vec3 deg);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) { localScale_ = s; ++version_; }
 
@@ -43,7 +48,7 @@ public:
     void SetPosition(Vec3 world);
     Quat rotation() const;
     void SetRotation(Quat world);
-    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    Vec3 eulerAngles() const { return parent_ ? rotation().EulerAngles() : localEulerAngles(); }
     void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
     /// Product of the scales up the hierarchy (no shear: fine for this game).
     Vec3 lossyScale() const;
@@ -65,6 +70,8 @@ private:
     GameObject& owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
+    Vec3 localEulerHint_{};
+    bool hasEulerHint_ = false;
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -97,6 +104,8 @@ public:
     virtual void OnTriggerStay(Collider& /*other*/) {}
     /// World-space drawing (cubes, effects); called for active components.
     virtual void Render3D(Renderer& /*renderer*/) {}
+    /// Screen-space drawing after the 3-D pass, in object creation order.
+    virtual void RenderUi(Renderer& /*renderer*/) {}
 
 private:
     friend class GameObject;
@@ -205,6 +214,7 @@ public:
     void UpdateComponents();
     void SendApplicationPause(bool paused);
     void Render3D(Renderer& renderer);
+    void RenderUi(Renderer& renderer);
     /// Removes objects destroyed during the frame.
     void FlushDestroyed();
 

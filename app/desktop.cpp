@@ -1,0 +1,75 @@
+#include "app/desktop.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/game_app.h"
+#include "engine/application.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/window.h"
+#include "game/board/game_manager.h"
+
+namespace pellix {
+
+int RunDesktop(GameApp& app) {
+    std::string error;
+    auto window = engine::Window::Open("Pellix 3D", 540, 960, &error);
+    if (!window) {
+        std::cerr << "pellix: " << error << "\n"
+                  << "pellix: to play without a window, run it headless with a script:\n"
+                  << "    pellix --headless --script FILE   (or --script - to read standard input)\n";
+        return 1;
+    }
+    auto renderer = engine::Renderer::CreateForWindow(*window, &error);
+    if (!renderer) {
+        std::cerr << "pellix: the window opened but cannot be drawn into: " << error << "\n";
+        return 1;
+    }
+    engine::Window* win = window.get();
+    engine::Application::SetUrlOpener([win](const std::string& url) { win->OpenUrl(url); });
+
+    // Until the home screen exists the round starts at once.
+    app.board()->Play();
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool running = true;
+    while (running && !engine::Application::quitRequested()) {
+        for (const engine::InputEvent& e : window->PollEvents()) {
+            using T = engine::InputEvent::Type;
+            switch (e.type) {
+                case T::PointerDown: engine::Input::PointerDown(e.position); break;
+                case T::PointerMove: engine::Input::PointerMove(e.position); break;
+                case T::PointerUp:
+                    engine::Input::PointerMove(e.position);
+                    engine::Input::PointerUp();
+                    break;
+                case T::Key: engine::Input::KeyDown(e.key); break;
+                case T::FocusLost: app.Pause(true); break;
+                case T::FocusGained: app.Pause(false); break;
+                case T::Quit: running = false; break;
+                case T::Resized: break;
+            }
+        }
+        if (!running) break;
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        app.Frame(dt);
+        app.Render(*renderer);
+        int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+        auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
+        std::this_thread::sleep_until(frameEnd);
+    }
+    // Closing the window is leaving the app: it goes to the background first,
+    // which stores an unfinished board.
+    app.Pause(true);
+    engine::Application::SetUrlOpener(nullptr);
+    renderer.reset();
+    return 0;
+}
+
+}  // namespace pellix

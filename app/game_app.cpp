@@ -1,0 +1,62 @@
+#include "app/game_app.h"
+
+#include "engine/app_paths.h"
+#include "engine/application.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "game/audio_ui/audio_system.h"
+#include "game/audio_ui/vibrate_manager.h"
+#include "game/board/game_manager.h"
+#include "game/persistence/save_game_manager.h"
+#include "game/scenes/game_scene.h"
+
+namespace pellix {
+
+GameApp::GameApp(const GameOptions& options) : options_(options) {
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::ResetTweens();
+    engine::Routines().Clear();
+    engine::Random::InitState(options.seed);
+    engine::Application::SetHeadless(options.headless);
+    AudioSystem::Reset();
+    VibrateManager::Reset();
+    SaveGameManager::Reset();
+    if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
+    engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
+
+    engine_ = std::make_unique<engine::Engine>();
+    board_ = GameScene::Build(engine_->world(), options.pit);
+    board_->developmentKeys = options.developmentKeys;
+}
+
+GameApp::~GameApp() {
+    offscreen_.reset();
+    engine_.reset();
+    engine::Preferences::Close();
+}
+
+void GameApp::Frame(float realDelta) { engine_->Frame(realDelta); }
+
+void GameApp::Render(engine::Renderer& renderer) {
+    renderer.SetCamera(GameScene::MainCamera());
+    engine_->Render(renderer);
+}
+
+void GameApp::Pause(bool paused) { engine_->ApplicationPause(paused); }
+
+bool GameApp::Screenshot(const std::string& path, std::string* error) {
+    if (!offscreen_) {
+        offscreen_ = engine::Renderer::CreateHeadless(kHeadlessWidth, kHeadlessHeight, error);
+        if (!offscreen_) return false;
+    }
+    Render(*offscreen_);
+    return offscreen_->SaveScreenshot(path, error);
+}
+
+}  // namespace pellix

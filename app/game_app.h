@@ -1,0 +1,57 @@
+#pragma once
+/// The game as one object: the engine, the stores and the game scene, booted
+/// the same way for the desktop window and for headless runs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/renderer.h"
+#include "game/scenes/game_scene.h"
+
+namespace pellix {
+
+class GameManager;
+
+struct GameOptions {
+    bool headless = true;
+    std::uint64_t seed = 1;
+    /// Empty: the platform's per-user data folder.
+    std::string dataDir;
+    bool developmentKeys = true;
+    /// The pit; tests and benchmarks use wider ones.
+    PitLayout pit;
+};
+
+class GameApp {
+public:
+    explicit GameApp(const GameOptions& options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    engine::Engine& engine() { return *engine_; }
+    GameManager* board() const { return board_; }
+    const GameOptions& options() const { return options_; }
+
+    /// One frame of `realDelta` seconds.
+    void Frame(float realDelta);
+    /// Draws the current state into `renderer`.
+    void Render(engine::Renderer& renderer);
+    /// The application goes to the background (true) or comes back (false).
+    void Pause(bool paused);
+    /// Draws the current state headless and writes it as PNG.
+    bool Screenshot(const std::string& path, std::string* error);
+
+    static constexpr int kHeadlessWidth = 1080;
+    static constexpr int kHeadlessHeight = 1920;
+
+private:
+    GameOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::Renderer> offscreen_;
+    GameManager* board_ = nullptr;
+};
+
+}  // namespace pellix

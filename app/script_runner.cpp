@@ -1,0 +1,208 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "app/state_dump.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "game/board/game_manager.h"
+
+namespace pellix {
+
+namespace {
+
+enum class Arg { Int, Float, Word, Key };
+
+struct Signature {
+    std::vector<Arg> required;
+    std::vector<Arg> optional;
+};
+
+const std::map<std::string, Signature>& Commands() {
+    static const std::map<std::string, Signature> k = {
+        {"frames", {{Arg::Int}, {}}},
+        {"wait", {{Arg::Float}, {}}},
+        {"down", {{Arg::Float, Arg::Float}, {}}},
+        {"move", {{Arg::Float, Arg::Float}, {}}},
+        {"up", {{}, {}}},
+        {"key", {{Arg::Key}, {}}},
+        {"press", {{Arg::Word, Arg::Word}, {}}},
+        {"pause", {{}, {}}},
+        {"resume", {{}, {}}},
+        {"play", {{}, {}}},
+        {"place", {{Arg::Int, Arg::Float, Arg::Float}, {Arg::Float}}},
+        {"pref", {{Arg::Word, Arg::Word}, {}}},
+        {"state", {{}, {}}},
+        {"prefs", {{}, {}}},
+        {"log", {{}, {}}},
+        {"shot", {{Arg::Word}, {}}},
+        {"quit", {{}, {}}},
+    };
+    return k;
+}
+
+bool ParseInt(const std::string& s, long long& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, double& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+bool ValidKey(const std::string& k) {
+    if (k == "escape") return true;
+    return k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9'));
+}
+
+std::string CheckArg(Arg a, const std::string& s) {
+    long long i;
+    double f;
+    switch (a) {
+        case Arg::Int:
+            if (!ParseInt(s, i) || i < 0 || i > 100000000) return "expected a whole number >= 0, got '" + s + "'";
+            return {};
+        case Arg::Float:
+            if (!ParseFloat(s, f)) return "expected a number, got '" + s + "'";
+            return {};
+        case Arg::Key:
+            if (!ValidKey(s)) return "unknown key '" + s + "' (a-z, 0-9 or escape)";
+            return {};
+        case Arg::Word: return {};
+    }
+    return {};
+}
+
+double F(const std::string& s) {
+    double v = 0;
+    ParseFloat(s, v);
+    return v;
+}
+
+long long I(const std::string& s) {
+    long long v = 0;
+    ParseInt(s, v);
+    return v;
+}
+
+void Frames(GameApp& app, long long n) {
+    for (long long i = 0; i < n; ++i) app.Frame(ScriptRunner::kFrame);
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, std::string& error) {
+    std::vector<ScriptCommand> out;
+    std::string text;
+    int lineNo = 0;
+    while (std::getline(in, text)) {
+        ++lineNo;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        std::istringstream words(text);
+        ScriptCommand c;
+        c.line = lineNo;
+        if (!(words >> c.name) || c.name[0] == '#') continue;
+        for (std::string w; words >> w;) c.args.push_back(w);
+        auto it = Commands().find(c.name);
+        auto where = [&] { return "line " + std::to_string(lineNo) + ": "; };
+        if (it == Commands().end()) {
+            error = where() + "unknown command '" + c.name + "'";
+            return std::nullopt;
+        }
+        const Signature& sig = it->second;
+        if (c.args.size() < sig.required.size()) {
+            error = where() + "'" + c.name + "' is missing an argument";
+            return std::nullopt;
+        }
+        if (c.args.size() > sig.required.size() + sig.optional.size()) {
+            error = where() + "'" + c.name + "' has too many arguments";
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            Arg a = i < sig.required.size() ? sig.required[i] : sig.optional[i - sig.required.size()];
+            if (std::string why = CheckArg(a, c.args[i]); !why.empty()) {
+                error = where() + "'" + c.name + "': " + why;
+                return std::nullopt;
+            }
+        }
+        out.push_back(std::move(c));
+    }
+    if (in.bad()) {
+        error = "the script could not be read";
+        return std::nullopt;
+    }
+    return out;
+}
+
+int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, std::ostream& out,
+                      std::ostream& err) {
+    GameManager* gm = app.board();
+    for (const ScriptCommand& c : commands) {
+        const auto& a = c.args;
+        const std::string& n = c.name;
+        if (n == "frames") {
+            Frames(app, I(a[0]));
+        } else if (n == "wait") {
+            // 0.3 s is 18 frames, not 19: drop the rounding noise of S × 60.
+            Frames(app, static_cast<long long>(std::ceil(F(a[0]) * 60.0 - 1e-6)));
+        } else if (n == "down") {
+            engine::Input::PointerDown({static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+        } else if (n == "move") {
+            engine::Input::PointerMove({static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+        } else if (n == "up") {
+            engine::Input::PointerUp();
+        } else if (n == "key") {
+            engine::Input::KeyDown(a[0]);
+        } else if (n == "press") {
+            err << "line " << c.line << ": unknown screen '" << a[0] << "'\n";
+            return 2;
+        } else if (n == "pause") {
+            app.Pause(true);
+        } else if (n == "resume") {
+            app.Pause(false);
+        } else if (n == "play") {
+            gm->Play();
+        } else if (n == "place") {
+            float rot = a.size() > 3 ? static_cast<float>(F(a[3])) : 0.0f;
+            gm->RestoreBlock({static_cast<float>(F(a[1])), static_cast<float>(F(a[2])), 0}, {0, 0, rot},
+                             static_cast<int>(I(a[0])));
+        } else if (n == "pref") {
+            long long v;
+            if (ParseInt(a[1], v) && v >= INT32_MIN && v <= INT32_MAX)
+                engine::Preferences::SetInt(a[0], static_cast<int>(v));
+            else
+                engine::Preferences::SetString(a[0], a[1]);
+        } else if (n == "state") {
+            out << DumpState(app).dump() << '\n';
+        } else if (n == "prefs") {
+            nlohmann::ordered_json j = nlohmann::ordered_json::object();
+            for (const auto& [k, v] : engine::Preferences::Snapshot()) j[k] = v;
+            out << j.dump() << '\n';
+        } else if (n == "log") {
+            nlohmann::ordered_json j = nlohmann::ordered_json::array();
+            for (const auto& l : engine::Log::TakeNew())
+                j.push_back({{"level", engine::ToString(l.level)}, {"text", l.text}});
+            out << j.dump() << '\n';
+        } else if (n == "shot") {
+            std::string why;
+            if (!app.Screenshot(a[0], &why)) {
+                err << "line " << c.line << ": screenshot failed: " << why << '\n';
+                return 3;
+            }
+        } else if (n == "quit") {
+            break;
+        }
+        out.flush();
+    }
+    return 0;
+}
+
+}  // namespace pellix

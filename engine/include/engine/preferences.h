@@ -1,0 +1,91 @@
+#pragma once
+/// The key-value preferences store: int, float and string values under string
+/// keys, kept in one SQLite file "prefs.db" of the persistent data folder.
+///
+/// Every write is its own transaction and is on storage when the call returns,
+/// so a crash or kill at any moment leaves each key with its old or its new
+/// value. A store file that is damaged or not a database is moved aside to
+/// "prefs.db.broken-<N>" (kept for support, never deleted), the reason goes to
+/// the error log and a fresh store is made. When no file can be used at all the
+/// store lives in memory for the run and the log says so: the game goes on.
+///
+/// Type rules: a read of a key that holds another type answers the default;
+/// any Set replaces the key's value and type. Floats read back bit for bit.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// One open store. Not copyable; closes its database on destruction. Calls may
+/// come from any thread (they are serialised).
+class PreferenceStore {
+public:
+    /// Opens or makes `dir`/prefs.db, making `dir` first if needed. Never fails:
+    /// see the file comment for what happens to a bad file or folder.
+    explicit PreferenceStore(const std::string& dir);
+    /// A store that lives in memory only (tests, or no usable folder).
+    PreferenceStore();
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// Path of the database file, or "" for a store in memory.
+    const std::string& Path() const { return path_; }
+    bool InMemory() const { return path_.empty(); }
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    /// Each returns false (and logs why) when the value could not be stored;
+    /// the key then keeps its previous value.
+    bool SetInt(const std::string& key, int value);
+    bool SetFloat(const std::string& key, float value);
+    bool SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    bool DeleteKey(const std::string& key);
+    bool DeleteAll();
+
+    /// Every key and its value sorted by key (bytewise); ints and floats as JSON
+    /// numbers, strings as JSON strings.
+    std::vector<std::pair<std::string, nlohmann::json>> Snapshot() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string path_;
+};
+
+/// The process-wide store the game uses. `Open` picks the folder; a call made
+/// before any `Open` opens the store in `AppPaths::PersistentDataPath()`.
+class Preferences {
+public:
+    /// Closes any open store and opens the one in `dir`. True when the store is
+    /// backed by a file, false when it fell back to memory.
+    static bool Open(const std::string& dir);
+    /// Closes any open store and opens one that lives in memory only.
+    static void OpenInMemory();
+    static void Close();
+    static bool IsOpen();
+    /// The open store (opening the default one first if none is).
+    static PreferenceStore& Store();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    static std::vector<std::pair<std::string, nlohmann::json>> Snapshot();
+};
+
+}  // namespace engine

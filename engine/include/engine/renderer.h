@@ -1,0 +1,181 @@
+#pragma once
+/// Drawing: a perspective 3-D pass (cubes, flat quads, particles) sorted back to
+/// front, then immediate-mode UI (rounded rectangles and text) in screen
+/// pixels. One renderer draws either into a window or, headless, into an
+/// off-screen image that tests and scripts save as PNG.
+///
+/// World space is left-handed like common game engines: +X right, +Y up, +Z
+/// into the screen; the camera usually sits at negative Z looking toward +Z.
+/// Screen space is output pixels with the origin at the top-left, y down.
+/// Colours are straight (not premultiplied) RGBA in 0..1.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Window;
+
+struct Camera {
+    Vec3 position{0, 9.5f, -13.5f};
+    Vec3 target{0, 3.2f, 2.5f};
+    Vec3 up{0, 1, 0};
+    /// Vertical field of view, degrees.
+    float fovYDeg = 42;
+    /// View depths (world units) outside [nearClip, farClip] are not drawn;
+    /// polygons crossing the near plane are clipped.
+    float nearClip = 0.1f, farClip = 200;
+};
+
+/// A cube with bevelled edges, lit by the scene light. The label is written
+/// on every visible face, upright (top faces read from the front).
+struct CubeDraw {
+    Vec3 position;        ///< centre, world units
+    Quat rotation;
+    Vec3 size{1, 1, 1};   ///< edge lengths along the cube's local axes
+    Color color;
+    std::string label;    ///< empty: no text
+    Color labelColor{1, 1, 1, 1};
+    float labelAlpha = 1;
+    float alpha = 1;      ///< multiplies every colour of the cube, label included
+    /// Highlight ring drawn around the cube's silhouette, in output pixels; 0: none.
+    float outlineWidth = 0;
+    Color outlineColor{1, 1, 1, 1};
+    /// Shaded as polished metal (stronger sheen and highlights); pass the
+    /// metal's colour, e.g. gold, in `color`.
+    bool metallic = false;
+    /// Lower layers draw first whatever their depth; same layer: back to front.
+    int layer = 0;
+};
+
+/// A flat, unlit, double-sided rectangle in the world, facing -Z before
+/// rotation (floor, walls, aim guide, warning sprite).
+struct QuadDraw {
+    Vec3 center;
+    Vec2 size;            ///< along local X and Y, world units
+    Quat rotation;
+    Color color;
+    float cornerRadius = 0;  ///< world units
+    /// Colour at the quad's local +Y edge, blending from `color` at the -Y edge;
+    /// alpha 0 means a flat quad.
+    Color gradientTop{0, 0, 0, 0};
+    int layer = 0;        ///< see CubeDraw::layer
+};
+
+/// A camera-facing dot or square (explosions, confetti).
+struct ParticleDraw {
+    Vec3 position;
+    float size = 0.1f;    ///< diameter or edge, world units
+    Color color;
+    bool square = false;
+    float rotationDeg = 0;  ///< squares only: spin in the screen plane
+    int layer = 0;        ///< see CubeDraw::layer
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+/// A rounded rectangle in screen pixels. With a fill method only the
+/// `fillAmount` (0..1) share is drawn, border included: Horizontal grows from
+/// the left (fillOrigin 1: from the right), Vertical from the bottom
+/// (fillOrigin 1: from the top), Radial360 clockwise starting at the top
+/// (fillOrigin 1, 2, 3: right, bottom, left).
+struct UiRectDraw {
+    Rect rect;
+    Color color;          ///< alpha 0 with a border: just the border
+    float radius = 0;     ///< corner radius, px (capped at half the shorter side)
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;
+    int fillOrigin = 0;
+    Color borderColor{0, 0, 0, 0};
+    float borderWidth = 0;  ///< px, drawn inside the rect
+    float shadow = 0;       ///< soft drop shadow spread, px; 0: none
+    Color gradientBottom{0, 0, 0, 0};  ///< bottom edge colour; alpha 0: no gradient
+};
+
+enum class TextAlign { Left, Center, Right };
+
+/// Text in screen pixels, vertically centred in `rect` and aligned across it.
+/// `text` is UTF-8 and may hold line breaks (\n) and size tags
+/// <size=N>...</size> (N in px, same unit as fontPx). No word wrapping.
+struct UiTextDraw {
+    std::string text;
+    Rect rect;
+    Color color{1, 1, 1, 1};
+    float fontPx = 48;
+    TextAlign align = TextAlign::Center;
+    bool bold = true;
+    Color outlineColor{0, 0, 0, 0};
+    float outlinePx = 0;
+    Color shadowColor{0, 0, 0, 0};  ///< alpha 0: no shadow
+    float shadowPx = 0;             ///< shadow drop, px (down and a little right)
+};
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  ///< unit length
+};
+
+class Renderer {
+public:
+    /// An off-screen renderer of width x height pixels that needs no display.
+    /// Returns nullptr and sets *error (when given) for bad sizes or SDL failures.
+    static std::unique_ptr<Renderer> CreateHeadless(int width, int height, std::string* error);
+    /// A renderer presenting to `window` (accelerated with vsync, else software).
+    /// The window must outlive the renderer.
+    static std::unique_ptr<Renderer> CreateForWindow(Window& window, std::string* error);
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Output size in pixels; follows window resizes at BeginFrame.
+    int Width() const;
+    int Height() const;
+
+    void SetCamera(const Camera& camera);
+    const Camera& GetCamera() const;
+    /// Output pixels, y down. Points at or behind the camera plane come back
+    /// far off-screen at (-1e6, -1e6).
+    Vec2 WorldToScreen(Vec3 world) const;
+    /// The ray through an output pixel, starting on the near plane.
+    Ray ScreenPointToRay(Vec2 px) const;
+
+    /// Starts a frame cleared to a vertical gradient (top row to bottom row).
+    void BeginFrame(Color top, Color bottom);
+    /// Queued for Flush3D, which sorts them back to front by distance from the
+    /// camera (after CubeDraw::layer) and draws them. Strings are copied.
+    void DrawCube(const CubeDraw& cube);
+    void DrawQuad(const QuadDraw& quad);
+    void DrawParticle(const ParticleDraw& particle);
+    void Flush3D();
+    /// Drawn at once, over everything before, in call order.
+    void DrawUiRect(const UiRectDraw& rect);
+    void DrawUiText(const UiTextDraw& text);
+    /// Width of the widest line and height of all lines, px, as DrawUiText
+    /// would lay them out. Without fonts: an estimate from the character count.
+    Vec2 MeasureText(std::string_view text, float fontPx, bool bold) const;
+    /// Finishes the frame (drawing any 3-D still queued): presents it to the
+    /// window, or keeps it as the last finished frame when headless.
+    void EndFrame();
+
+    /// Writes the last finished frame as a PNG of Width() x Height(). False
+    /// with *error set when nothing was finished yet or the file cannot be written.
+    bool SaveScreenshot(const std::string& pngPath, std::string* error);
+    /// One pixel of the last finished frame; transparent black when out of
+    /// range or before the first EndFrame.
+    Color PixelAt(int x, int y) const;
+
+    /// False when a font file was missing at creation (logged as an error);
+    /// texts are then drawn with the other face, or skipped if both are missing.
+    bool FontsAvailable() const;
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

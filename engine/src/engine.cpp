@@ -1,0 +1,70 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+Engine::Engine() : physics_(std::make_unique<PhysicsWorld>(Vec2{0, -9.81f})) {
+    Physics::SetWorld(physics_.get());
+    world_ = std::make_unique<World>();
+    world_->AddDestroyHook([](GameObject& o) {
+        Tweens().KillTarget(&o.transform());
+        Tweens().KillTarget(&o);
+        for (const auto& c : o.components()) Tweens().KillTarget(c.get());
+        Routines().StopAllForObject(&o);
+    });
+}
+
+Engine::~Engine() {
+    // Tweens and routines hold references into the world's objects.
+    Tweens().Clear();
+    Routines().Clear();
+    world_.reset();
+    Tweens().Clear();
+    Routines().Clear();
+    Physics::SetWorld(nullptr);
+    physics_.reset();
+}
+
+void Engine::Frame(float realDelta) {
+    realDelta = std::clamp(realDelta, 0.0f, kMaxFrameDelta);
+    Time::BeginFrame(realDelta);
+
+    const double fixed = Time::fixedDeltaTime();
+    accumulator_ += Time::deltaTime();
+    lastSteps_ = 0;
+    // The tolerance keeps 1/60 s frames at exactly one step each despite
+    // rounding in the sum.
+    while (accumulator_ >= fixed - 1e-7 && lastSteps_ < kMaxStepsPerFrame) {
+        Physics::Step(static_cast<float>(fixed));
+        accumulator_ -= fixed;
+        ++lastSteps_;
+    }
+    if (lastSteps_ == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, fixed);
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    world_->UpdateComponents();
+    Routines().Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    Tweens().Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    world_->FlushDestroyed();
+    Input::EndFrame();
+}
+
+void Engine::Render(Renderer& renderer) {
+    renderer.BeginFrame(clearTop, clearBottom);
+    world_->Render3D(renderer);
+    renderer.Flush3D();
+    world_->RenderUi(renderer);
+    renderer.EndFrame();
+}
+
+void Engine::ApplicationPause(bool paused) { world_->SendApplicationPause(paused); }
+
+}  // namespace engine

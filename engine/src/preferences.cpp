@@ -1,0 +1,446 @@
+#include "engine/preferences.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "engine/app_paths.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kFileName = "prefs.db";
+
+// Stored in column `kind`; part of the file format.
+enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
+
+// Floats keep their bit pattern in ival (REAL would lose -0.0 and NaN); fval
+// holds the same value for anyone reading the file by hand.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "ival INTEGER, fval REAL, sval TEXT)";
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What went wrong while opening, kept to tell a damaged file from a passing
+// condition (a lock held by another process) that must not cost the data.
+struct OpenFailure {
+    int code = SQLITE_OK;
+    std::string reason;
+};
+
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void Finalize() {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+    bool Prepare(sqlite3* db, const char* sql) {
+        Finalize();
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) ==
+               SQLITE_OK;
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Leaves the statement ready for the next use whatever the outcome.
+struct ResetGuard {
+    sqlite3_stmt* stmt;
+    ~ResetGuard() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+void BindKey(sqlite3_stmt* s, const std::string& key) {
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+    mutable std::mutex mutex;
+    sqlite3* db = nullptr;
+    std::string where;  // for log lines: the file, or "memory"
+    Statement get, set, has, del, delAll, all;
+
+    ~Impl() { CloseDb(); }
+
+    void CloseDb() {
+        for (Statement* s : {&get, &set, &has, &del, &delAll, &all}) s->Finalize();
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    OpenFailure Fail(int code, const std::string& what) {
+        OpenFailure f;
+        f.code = code;
+        f.reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        return f;
+    }
+
+    OpenFailure Exec(const char* sql) {
+        char* msg = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+        OpenFailure f;
+        if (rc != SQLITE_OK) {
+            f.code = rc;
+            f.reason = std::string(sql) + ": " + (msg ? msg : sqlite3_errstr(rc));
+        }
+        sqlite3_free(msg);
+        return f;
+    }
+
+    // One-row text answer of a pragma, e.g. quick_check or journal_mode.
+    OpenFailure PragmaText(const char* sql, std::string& out) {
+        Statement s;
+        if (!s.Prepare(db, sql)) return Fail(sqlite3_errcode(db), sql);
+        int rc = sqlite3_step(s.get());
+        if (rc != SQLITE_ROW) return Fail(rc, sql);
+        const unsigned char* t = sqlite3_column_text(s.get(), 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+        return {};
+    }
+
+    OpenFailure OpenDb(const std::string& file) {
+        CloseDb();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "open");
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        bool memory = file == ":memory:";
+        if (!memory) {
+            std::string mode;
+            // WAL keeps a torn write out of the main file; where the file system
+            // cannot do WAL SQLite stays on its rollback journal, also safe.
+            if (auto f = PragmaText("PRAGMA journal_mode=WAL", mode); f.code) return f;
+            if (auto f = Exec("PRAGMA synchronous=FULL"); f.code) return f;
+            std::string check;
+            if (auto f = PragmaText("PRAGMA quick_check", check); f.code) return f;
+            if (check != "ok") {
+                OpenFailure f;
+                f.code = SQLITE_CORRUPT;
+                for (char& c : check)
+                    if (c == '\n') c = ';';  // keep the log to one line
+                f.reason = "quick_check: " + check;
+                return f;
+            }
+        }
+        if (auto f = Exec(kSchema); f.code) return f;
+        // A table of another layout fails here: not our store.
+        bool ok = get.Prepare(db, "SELECT kind, ival, fval, sval FROM prefs WHERE key = ?1") &&
+                  set.Prepare(db,
+                              "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5)") &&
+                  has.Prepare(db, "SELECT 1 FROM prefs WHERE key = ?1") &&
+                  del.Prepare(db, "DELETE FROM prefs WHERE key = ?1") &&
+                  delAll.Prepare(db, "DELETE FROM prefs") &&
+                  all.Prepare(db, "SELECT key, kind, ival, fval, sval FROM prefs ORDER BY key");
+        if (!ok) return Fail(sqlite3_errcode(db), "prepare");
+        return {};
+    }
+
+    bool Write(sqlite3_stmt* s, const std::string& key, const char* what) {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return true;
+        Log::Error("Preferences: cannot " + std::string(what) + " '" + key + "' in " + where +
+                   ": " + sqlite3_errmsg(db));
+        return false;
+    }
+};
+
+namespace {
+
+bool IsPassing(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+}
+
+// Moves the damaged file (and its journal companions, so the copy still opens
+// with them) to the first free "prefs.db.broken-<N>".
+bool MoveAside(const std::string& file, std::string& movedTo, std::string& error) {
+    for (int n = 1; n < 100000; ++n) {
+        std::string target = file + ".broken-" + std::to_string(n);
+        if (Exists(target) || Exists(target + "-wal") || Exists(target + "-journal")) continue;
+        if (::rename(file.c_str(), target.c_str()) != 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+            std::string from = file + suffix;
+            if (Exists(from)) ::rename(from.c_str(), (target + suffix).c_str());
+        }
+        movedTo = target;
+        return true;
+    }
+    error = "no free name to move it to";
+    return false;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore() : impl_(std::make_unique<Impl>()) {
+    impl_->where = "memory";
+    if (auto f = impl_->OpenDb(":memory:"); f.code)
+        Log::Error("Preferences: cannot make a store in memory: " + f.reason);
+}
+
+PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_unique<Impl>()) {
+    auto toMemory = [this](const std::string& why) {
+        Log::Error("Preferences: " + why +
+                   "; keeping preferences in memory for this run, changes will be lost");
+        path_.clear();
+        impl_->where = "memory";
+        if (auto f = impl_->OpenDb(":memory:"); f.code)
+            Log::Error("Preferences: cannot make a store in memory: " + f.reason);
+    };
+
+    std::string error;
+    if (!AppPaths::MakeDirectories(dir, error)) {
+        toMemory("cannot create the folder " + dir + ": " + error);
+        return;
+    }
+    path_ = (dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir) + "/" +
+            kFileName;
+    impl_->where = path_;
+
+    OpenFailure f = impl_->OpenDb(path_);
+    if (!f.code) return;
+    impl_->CloseDb();
+    if (IsPassing(f.code)) {
+        toMemory("cannot open " + path_ + " (" + f.reason + ")");
+        return;
+    }
+    std::string movedTo;
+    if (!MoveAside(path_, movedTo, error)) {
+        toMemory("the store " + path_ + " is unusable (" + f.reason +
+                 ") and cannot be moved aside: " + error);
+        return;
+    }
+    Log::Error("Preferences: the store " + path_ + " is unusable (" + f.reason + "); kept it as " +
+               movedTo + " and started a fresh store");
+    if (OpenFailure again = impl_->OpenDb(path_); again.code) {
+        impl_->CloseDb();
+        toMemory("cannot create a fresh store at " + path_ + " (" + again.reason + ")");
+    }
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->get.get();
+    if (!s) return defaultValue;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kKindInt) return defaultValue;
+    return static_cast<int>(sqlite3_column_int64(s, 1));
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->get.get();
+    if (!s) return defaultValue;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kKindFloat)
+        return defaultValue;
+    auto bits = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+    return std::bit_cast<float>(bits);
+}
+
+std::string PreferenceStore::GetString(const std::string& key,
+                                       const std::string& defaultValue) const {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->get.get();
+    if (!s) return defaultValue;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kKindString)
+        return defaultValue;
+    const void* text = sqlite3_column_blob(s, 3);
+    int size = sqlite3_column_bytes(s, 3);
+    return text ? std::string(static_cast<const char*>(text), static_cast<size_t>(size)) : "";
+}
+
+bool PreferenceStore::SetInt(const std::string& key, int value) {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->set.get();
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    sqlite3_bind_int(s, 2, kKindInt);
+    sqlite3_bind_int64(s, 3, value);
+    return impl_->Write(s, key, "store");
+}
+
+bool PreferenceStore::SetFloat(const std::string& key, float value) {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->set.get();
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    sqlite3_bind_int(s, 2, kKindFloat);
+    sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(value));
+    sqlite3_bind_double(s, 4, static_cast<double>(value));
+    return impl_->Write(s, key, "store");
+}
+
+bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->set.get();
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    sqlite3_bind_int(s, 2, kKindString);
+    sqlite3_bind_text(s, 5, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return impl_->Write(s, key, "store");
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->has.get();
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    return sqlite3_step(s) == SQLITE_ROW;
+}
+
+bool PreferenceStore::DeleteKey(const std::string& key) {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->del.get();
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    return impl_->Write(s, key, "delete");
+}
+
+bool PreferenceStore::DeleteAll() {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_stmt* s = impl_->delAll.get();
+    if (!s) return false;
+    ResetGuard guard{s};
+    return impl_->Write(s, "*", "delete");
+}
+
+std::vector<std::pair<std::string, nlohmann::json>> PreferenceStore::Snapshot() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::pair<std::string, nlohmann::json>> out;
+    sqlite3_stmt* s = impl_->all.get();
+    if (!s) return out;
+    ResetGuard guard{s};
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const void* k = sqlite3_column_blob(s, 0);
+        std::string key(k ? static_cast<const char*>(k) : "",
+                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        nlohmann::json value;
+        switch (sqlite3_column_int(s, 1)) {
+            case kKindInt:
+                value = static_cast<int>(sqlite3_column_int64(s, 2));
+                break;
+            case kKindFloat:
+                value =
+                    std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(s, 2)));
+                break;
+            default: {
+                const void* t = sqlite3_column_blob(s, 4);
+                value = std::string(t ? static_cast<const char*>(t) : "",
+                                    static_cast<size_t>(sqlite3_column_bytes(s, 4)));
+            }
+        }
+        out.emplace_back(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE)
+        Log::Error("Preferences: cannot list " + impl_->where + ": " + sqlite3_errmsg(impl_->db));
+    return out;
+}
+
+// ---- process-wide facade ----
+
+namespace {
+std::mutex g_storeMutex;
+std::unique_ptr<PreferenceStore> g_store;
+}  // namespace
+
+bool Preferences::Open(const std::string& dir) {
+    auto store = std::make_unique<PreferenceStore>(dir);
+    bool onFile = !store->InMemory();
+    std::lock_guard lock(g_storeMutex);
+    g_store = std::move(store);
+    return onFile;
+}
+
+void Preferences::OpenInMemory() {
+    auto store = std::make_unique<PreferenceStore>();
+    std::lock_guard lock(g_storeMutex);
+    g_store = std::move(store);
+}
+
+void Preferences::Close() {
+    std::lock_guard lock(g_storeMutex);
+    g_store.reset();
+}
+
+bool Preferences::IsOpen() {
+    std::lock_guard lock(g_storeMutex);
+    return g_store != nullptr;
+}
+
+PreferenceStore& Preferences::Store() {
+    std::lock_guard lock(g_storeMutex);
+    if (!g_store) g_store = std::make_unique<PreferenceStore>(AppPaths::PersistentDataPath());
+    return *g_store;
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+float Preferences::GetFloat(const std::string& key, float defaultValue) {
+    return Store().GetFloat(key, defaultValue);
+}
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+void Preferences::SetInt(const std::string& key, int value) {
+    Store().SetInt(key, value);
+}
+void Preferences::SetFloat(const std::string& key, float value) {
+    Store().SetFloat(key, value);
+}
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    Store().SetString(key, value);
+}
+bool Preferences::HasKey(const std::string& key) {
+    return Store().HasKey(key);
+}
+void Preferences::DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+void Preferences::DeleteAll() {
+    Store().DeleteAll();
+}
+std::vector<std::pair<std::string, nlohmann::json>> Preferences::Snapshot() {
+    return Store().Snapshot();
+}
+
+}  // namespace engine

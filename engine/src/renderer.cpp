@@ -1,0 +1,269 @@
+// Renderer set-up, the camera and the frame cycle. Frames are drawn into one of
+// two target textures so the previous finished frame stays readable for
+// screenshots while the next one is being drawn, in a window or headless.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "renderer_internal.h"
+#include "sdl_window_impl.h"
+
+namespace engine {
+
+namespace gfx {
+
+SDL_Color ToSdl(Color c) {
+    auto byte = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
+    if (mesh.Empty()) return;
+    if (texture != texture_ && !indices_.empty()) Flush();
+    texture_ = texture;
+    int base = static_cast<int>(vertices_.size());
+    for (const Vertex& v : mesh.vertices)
+        vertices_.push_back({{v.p.x, v.p.y}, ToSdl(v.c), {v.uv.x, v.uv.y}});
+    for (int i : mesh.indices) indices_.push_back(base + i);
+}
+
+void Batch::Flush() {
+    if (!indices_.empty() && renderer_) {
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+    texture_ = nullptr;
+}
+
+}  // namespace gfx
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+constexpr int kMaxSide = 16384;
+
+}  // namespace
+
+Renderer::Impl::~Impl() {
+    text.Shutdown();
+    for (SDL_Texture*& t : targets) {
+        if (t) SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+
+bool Renderer::Impl::MakeTargets(std::string* error) {
+    for (SDL_Texture*& t : targets) {
+        if (t) SDL_DestroyTexture(t);
+        t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!t) {
+            SetError(error, std::string("the frame texture could not be created: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    }
+    finishedTarget = -1;
+    return true;
+}
+
+void Renderer::Impl::PaintGradient(Color top, Color bottom) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    gfx::Mesh m;
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    int a = m.Add({0, 0}, top), b = m.Add({w, 0}, top);
+    int c = m.Add({w, h}, bottom), d = m.Add({0, h}, bottom);
+    m.Triangle(a, b, c);
+    m.Triangle(a, c, d);
+    batch.Add(m, nullptr);
+}
+
+void Renderer::Impl::EnsureCleared() {
+    if (!frameOpen) {
+        // Drawing outside BeginFrame/EndFrame still lands in a frame.
+        frameOpen = true;
+        cleared = false;
+        clearTop = clearBottom = Color(0, 0, 0, 1);
+        drawTarget = finishedTarget == 0 ? 1 : 0;
+    }
+    if (cleared) return;
+    batch.Flush();
+    SDL_SetRenderTarget(sdl, targets[drawTarget]);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    PaintGradient(clearTop, clearBottom);
+    cleared = true;
+}
+
+void Renderer::Impl::FinishFrame() {
+    // A headless frame with nothing drawn stays a pair of colours until some
+    // pixel is asked for: the game ends frames headless far more often than it
+    // looks at them.
+    if (!headless) EnsureCleared();
+    batch.Flush();
+    finishedTarget = drawTarget;
+    finishedNeedsPaint = !cleared;
+    finishedTop = clearTop;
+    finishedBottom = clearBottom;
+    if (!headless) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderCopy(sdl, targets[drawTarget], nullptr, nullptr);
+        SDL_RenderPresent(sdl);
+    }
+    frameOpen = false;
+    cleared = false;
+}
+
+bool Renderer::Impl::SelectFinishedFrame() {
+    if (finishedTarget < 0) return false;
+    batch.Flush();
+    SDL_SetRenderTarget(sdl, targets[finishedTarget]);
+    if (finishedNeedsPaint) {
+        PaintGradient(finishedTop, finishedBottom);
+        batch.Flush();
+        finishedNeedsPaint = false;
+    }
+    return true;
+}
+
+void Renderer::Impl::RestoreTarget() {
+    SDL_SetRenderTarget(sdl, frameOpen && cleared ? targets[drawTarget] : nullptr);
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        SetError(error, "headless renderer size must be 1.." + std::to_string(kMaxSide) +
+                            " pixels a side, got " + std::to_string(width) + "x" +
+                            std::to_string(height));
+        return nullptr;
+    }
+    if (TTF_Init() != 0) {
+        SetError(error, std::string("the font library could not start: ") + TTF_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->headless = true;
+    impl->width = width;
+    impl->height = height;
+    // Frames live in target textures, so the base surface only has to exist.
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (impl->surface) impl->sdl = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->sdl) {
+        SetError(error, std::string("the software renderer could not be created: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!impl->MakeTargets(error)) return nullptr;
+    impl->batch.Bind(impl->sdl);
+    impl->text.Init(impl->sdl, &impl->batch);
+    impl->projector.Set(impl->camera, width, height);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string* error) {
+    SDL_Window* win = window.impl_ ? window.impl_->window : nullptr;
+    if (!win) {
+        SetError(error, "the window is not open");
+        return nullptr;
+    }
+    if (TTF_Init() != 0) {
+        SetError(error, std::string("the font library could not start: ") + TTF_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->headless = false;
+    impl->window = win;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    impl->sdl = SDL_CreateRenderer(
+        win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!impl->sdl) {
+        Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
+                     "); drawing in software");
+        impl->sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!impl->sdl) {
+        SetError(error, std::string("no renderer could be created for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GetRendererOutputSize(impl->sdl, &impl->width, &impl->height);
+    impl->width = std::max(1, impl->width);
+    impl->height = std::max(1, impl->height);
+    if (!impl->MakeTargets(error)) return nullptr;
+    impl->batch.Bind(impl->sdl);
+    impl->text.Init(impl->sdl, &impl->batch);
+    impl->projector.Set(impl->camera, impl->width, impl->height);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+int Renderer::Width() const { return impl_->width; }
+int Renderer::Height() const { return impl_->height; }
+
+void Renderer::SetCamera(const Camera& camera) {
+    impl_->camera = camera;
+    impl_->projector.Set(camera, impl_->width, impl_->height);
+}
+
+const Camera& Renderer::GetCamera() const { return impl_->camera; }
+
+Vec2 Renderer::WorldToScreen(Vec3 world) const { return impl_->projector.WorldToScreen(world); }
+
+Ray Renderer::ScreenPointToRay(Vec2 px) const { return impl_->projector.ScreenPointToRay(px); }
+
+void Renderer::BeginFrame(Color top, Color bottom) {
+    Impl& d = *impl_;
+    if (!d.headless) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(d.sdl, &w, &h);
+        if (w > 0 && h > 0 && (w != d.width || h != d.height)) {
+            d.batch.Flush();
+            SDL_SetRenderTarget(d.sdl, nullptr);
+            d.width = w;
+            d.height = h;
+            std::string error;
+            if (!d.MakeTargets(&error)) Log::Error("renderer: " + error);
+            d.projector.Set(d.camera, w, h);
+        }
+    }
+    d.batch.Flush();
+    d.cubes.clear();
+    d.quads.clear();
+    d.particles.clear();
+    d.frameOpen = true;
+    d.cleared = false;
+    d.clearTop = top;
+    d.clearBottom = bottom;
+    d.drawTarget = d.finishedTarget == 0 ? 1 : 0;
+}
+
+void Renderer::DrawCube(const CubeDraw& cube) { impl_->cubes.push_back(cube); }
+void Renderer::DrawQuad(const QuadDraw& quad) { impl_->quads.push_back(quad); }
+void Renderer::DrawParticle(const ParticleDraw& particle) { impl_->particles.push_back(particle); }
+void Renderer::Flush3D() { impl_->Flush3D(); }
+void Renderer::DrawUiRect(const UiRectDraw& rect) { impl_->DrawUiRect(rect); }
+void Renderer::DrawUiText(const UiTextDraw& text) { impl_->DrawUiText(text); }
+
+Vec2 Renderer::MeasureText(std::string_view text, float fontPx, bool bold) const {
+    return impl_->MeasureText(text, fontPx, bold);
+}
+
+void Renderer::EndFrame() {
+    if (!impl_->frameOpen) return;
+    impl_->Flush3D();
+    impl_->FinishFrame();
+}
+
+bool Renderer::FontsAvailable() const { return impl_->text.FontsAvailable(); }
+
+}  // namespace engine

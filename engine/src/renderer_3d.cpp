@@ -1,0 +1,344 @@
+// The 3-D pass: bevelled, lit cubes with labels on their faces, flat quads and
+// particles. There is no depth buffer: whole items are drawn back to front by
+// distance from the eye, which is exact for the non-overlapping convex shapes
+// this game shows (a convex shape's front faces never overlap each other).
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "renderer_internal.h"
+
+namespace engine {
+
+namespace {
+
+// Toward the light: from above, a little left and in front of the pit, so top
+// faces are brightest, front faces show the cube's own colour and the sides
+// fall off.
+const Vec3 kLight = Vec3(-0.42f, 0.85f, -0.55f).Normalized();
+constexpr float kFeather = 1.0f;
+
+struct Material {
+    float ambient, diffuse, specular, shininess, gradient;
+};
+constexpr Material kPlastic{0.60f, 0.78f, 0.30f, 28.0f, 0.07f};
+constexpr Material kMetal{0.42f, 0.95f, 0.85f, 9.0f, 0.22f};
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+/// `height` is -1 at the bottom of the cube and 1 at its top.
+Color Shade(Color base, const Material& m, Vec3 n, Vec3 p, Vec3 eye, float height, float alpha) {
+    float ndl = std::max(0.0f, Vec3::Dot(n, kLight));
+    float k = (m.ambient + m.diffuse * ndl) * (1.0f + m.gradient * height);
+    Vec3 h = (kLight + (eye - p).Normalized()).Normalized();
+    float spec = m.specular * std::pow(std::max(0.0f, Vec3::Dot(n, h)), m.shininess);
+    Color c{base.r * std::min(k, 1.0f), base.g * std::min(k, 1.0f), base.b * std::min(k, 1.0f), 1};
+    // Over-lit surfaces wash toward white rather than clipping per channel,
+    // which keeps saturated colours from turning into a different hue.
+    if (k > 1) c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01((k - 1) * 0.7f));
+    c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01(spec));
+    c.a = alpha;
+    return c;
+}
+
+}  // namespace
+
+bool Renderer::Impl::AddWorldPolygon(const Vec3* points, const Color* colors, int count,
+                                     float feather) {
+    struct V {
+        Vec3 v;
+        Color c;
+    };
+    std::array<V, 64> in{}, out{};
+    int n = std::min(count, 48);
+    float nearZ = projector.NearClip();
+    bool anyFront = false, anyBehind = false, anyNearEnough = false;
+    for (int i = 0; i < n; ++i) {
+        in[i] = {projector.ToView(points[i]), colors[i]};
+        anyFront |= in[i].v.z >= nearZ;
+        anyBehind |= in[i].v.z < nearZ;
+        anyNearEnough |= in[i].v.z <= projector.FarClip();
+    }
+    if (!anyFront || !anyNearEnough) return false;
+    const V* poly = in.data();
+    if (anyBehind) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const V& a = in[i];
+            const V& b = in[(i + 1) % n];
+            bool ina = a.v.z >= nearZ, inb = b.v.z >= nearZ;
+            if (ina) out[m++] = a;
+            if (ina != inb) {
+                float t = (nearZ - a.v.z) / (b.v.z - a.v.z);
+                out[m++] = {Vec3::Lerp(a.v, b.v, t), Color::Lerp(a.c, b.c, t)};
+            }
+        }
+        n = m;
+        poly = out.data();
+    }
+    std::array<Vec2, 64> screen;
+    std::array<Color, 64> cols;
+    for (int i = 0; i < n; ++i) {
+        screen[i] = projector.ViewToScreen(poly[i].v);
+        cols[i] = poly[i].c;
+    }
+    gfx::AddConvex(mesh, screen.data(), cols.data(), n, feather);
+    return n >= 3;
+}
+
+void Renderer::Impl::Flush3D() {
+    if (cubes.empty() && quads.empty() && particles.empty()) return;
+    EnsureCleared();
+    Vec3 eye = projector.Eye();
+    std::vector<Item> items;
+    items.reserve(cubes.size() + quads.size() + particles.size());
+    auto dist2 = [&](Vec3 p) {
+        Vec3 d = p - eye;
+        return Vec3::Dot(d, d);
+    };
+    for (size_t i = 0; i < cubes.size(); ++i)
+        items.push_back({cubes[i].layer, dist2(cubes[i].position), 0, static_cast<int>(i)});
+    for (size_t i = 0; i < quads.size(); ++i)
+        items.push_back({quads[i].layer, dist2(quads[i].center), 1, static_cast<int>(i)});
+    for (size_t i = 0; i < particles.size(); ++i)
+        items.push_back({particles[i].layer, dist2(particles[i].position), 2, static_cast<int>(i)});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.distance2 > b.distance2;
+    });
+    for (const Item& it : items) {
+        mesh.Clear();
+        if (it.kind == 0) DrawCubeNow(cubes[it.index]);
+        if (it.kind == 1) DrawQuadNow(quads[it.index]);
+        if (it.kind == 2) DrawParticleNow(particles[it.index]);
+        batch.Add(mesh, nullptr);
+    }
+    mesh.Clear();
+    cubes.clear();
+    quads.clear();
+    particles.clear();
+}
+
+void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
+    const float h[3] = {std::fabs(c.size.x) * 0.5f, std::fabs(c.size.y) * 0.5f,
+                        std::fabs(c.size.z) * 0.5f};
+    if (h[0] <= 0 || h[1] <= 0 || h[2] <= 0) return;
+    float alpha = Clamp01(c.alpha) * Clamp01(c.color.a);
+    if (alpha <= 0.002f) return;
+    Vec3 eye = projector.Eye();
+    auto toWorld = [&](Vec3 local) { return c.position + c.rotation * local; };
+
+    if (c.outlineWidth > 0 && c.outlineColor.a > 0) {
+        std::vector<Vec2> corners;
+        bool ok = true;
+        for (int i = 0; i < 8; ++i) {
+            Vec3 v = projector.ToView(toWorld(
+                {(i & 1 ? 1 : -1) * h[0], (i & 2 ? 1 : -1) * h[1], (i & 4 ? 1 : -1) * h[2]}));
+            if (v.z < projector.NearClip()) ok = false;
+            else corners.push_back(projector.ViewToScreen(v));
+        }
+        if (ok) {
+            std::vector<Vec2> ring = gfx::GrowConvex(gfx::ConvexHull(corners), c.outlineWidth);
+            std::vector<Color> cols(ring.size(), c.outlineColor.WithAlpha(c.outlineColor.a * alpha));
+            gfx::AddConvex(mesh, ring.data(), cols.data(), static_cast<int>(ring.size()), 1.2f);
+        }
+    }
+
+    const Material& mat = c.metallic ? kMetal : kPlastic;
+    const float inner[3] = {h[0] - std::min({h[0], h[1], h[2]}) * 0.16f,
+                            h[1] - std::min({h[0], h[1], h[2]}) * 0.16f,
+                            h[2] - std::min({h[0], h[1], h[2]}) * 0.16f};
+    auto emit = [&](const Vec3* local, int n, Vec3 localNormal) {
+        Vec3 normal = (c.rotation * localNormal).Normalized();
+        Vec3 world[4];
+        Color cols[4];
+        for (int i = 0; i < n; ++i) world[i] = toWorld(local[i]);
+        if (Vec3::Dot(normal, eye - world[0]) <= 1e-6f) return false;
+        for (int i = 0; i < n; ++i)
+            cols[i] = Shade(c.color, mat, normal, world[i], eye, local[i].y / h[1], alpha);
+        return AddWorldPolygon(world, cols, n, kFeather);
+    };
+    auto axis = [](int a, float v) {
+        Vec3 r;
+        (a == 0 ? r.x : a == 1 ? r.y : r.z) = v;
+        return r;
+    };
+
+    // Bevels along the 12 edges: between face a (sign sa) and face b (sign sb).
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            int e = 3 - a - b;
+            for (int sa = -1; sa <= 1; sa += 2) {
+                for (int sb = -1; sb <= 1; sb += 2) {
+                    Vec3 onA = axis(a, sa * h[a]) + axis(b, sb * inner[b]);
+                    Vec3 onB = axis(a, sa * inner[a]) + axis(b, sb * h[b]);
+                    Vec3 lo = axis(e, -inner[e]), hi = axis(e, inner[e]);
+                    Vec3 quad[4] = {onA + lo, onA + hi, onB + hi, onB + lo};
+                    emit(quad, 4, (axis(a, static_cast<float>(sa)) + axis(b, static_cast<float>(sb))));
+                }
+            }
+        }
+    }
+    // Corner facets.
+    for (int i = 0; i < 8; ++i) {
+        float sx = i & 1 ? 1.0f : -1.0f, sy = i & 2 ? 1.0f : -1.0f, sz = i & 4 ? 1.0f : -1.0f;
+        Vec3 tri[3] = {{sx * h[0], sy * inner[1], sz * inner[2]},
+                       {sx * inner[0], sy * h[1], sz * inner[2]},
+                       {sx * inner[0], sy * inner[1], sz * h[2]}};
+        emit(tri, 3, {sx, sy, sz});
+    }
+    // Main faces last among the cube's polygons: their rims then soften the
+    // bevel edges instead of the other way round.
+    struct Face {
+        Vec3 normal, up;
+    };
+    const Face faces[6] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
+                           {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}}};
+    const Face* labelled[6];
+    int labelCount = 0;
+    for (const Face& f : faces) {
+        Vec3 right = Vec3::Cross(f.normal, f.up);
+        auto extent = [&](Vec3 dir, const float* ext) {
+            return std::fabs(dir.x) * ext[0] + std::fabs(dir.y) * ext[1] + std::fabs(dir.z) * ext[2];
+        };
+        Vec3 centre = f.normal * extent(f.normal, h);
+        float ir = extent(right, inner), iu = extent(f.up, inner);
+        Vec3 quad[4] = {centre - right * ir - f.up * iu, centre + right * ir - f.up * iu,
+                        centre + right * ir + f.up * iu, centre - right * ir + f.up * iu};
+        if (emit(quad, 4, f.normal) && !c.label.empty()) labelled[labelCount++] = &f;
+    }
+    if (labelCount == 0 || c.labelAlpha <= 0) return;
+    batch.Add(mesh, nullptr);
+    mesh.Clear();
+    for (int i = 0; i < labelCount; ++i) {
+        const Face& f = *labelled[i];
+        Vec3 right = Vec3::Cross(f.normal, f.up);
+        auto extent = [&](Vec3 dir) {
+            return std::fabs(dir.x) * h[0] + std::fabs(dir.y) * h[1] + std::fabs(dir.z) * h[2];
+        };
+        Vec3 centre = toWorld(f.normal * extent(f.normal));
+        DrawCubeLabel(c, centre, c.rotation * right, c.rotation * f.up, extent(right), extent(f.up));
+    }
+}
+
+void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up,
+                                   float halfRight, float halfUp) {
+    // Share of the face the glyphs may take: big enough to read at a glance,
+    // with room left for four digits.
+    constexpr float kMaxHeight = 0.50f, kMaxWidth = 0.80f;
+    constexpr int kRefPx = 64;
+    Vec3 vc = projector.ToView(center);
+    if (vc.z < projector.NearClip()) return;
+    const gfx::TextImage* ref = text.Get(c.label, kRefPx, true, 0);
+    if (!ref || ref->ink.w <= 0 || ref->ink.h <= 0) return;
+
+    // Render the glyphs at about the size they will cover on screen, since the
+    // software rasteriser samples textures without filtering.
+    float faceScreen = Vec3(right * halfRight).Length() * 2 * projector.PixelsPerUnit(vc.z);
+    float fit = std::min(kMaxHeight * 2 * halfUp / ref->ink.h, kMaxWidth * 2 * halfRight / ref->ink.w);
+    float inkScreenH = fit * ref->ink.h * faceScreen / (2 * halfRight);
+    float wantPx = kRefPx * inkScreenH / ref->ink.h;
+    static constexpr int kBuckets[] = {12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256};
+    int px = kBuckets[std::size(kBuckets) - 1];
+    for (int b : kBuckets) {
+        if (b >= wantPx * 0.95f) {
+            px = b;
+            break;
+        }
+    }
+    const gfx::TextImage* img = px == kRefPx ? ref : text.Get(c.label, px, true, 0);
+    if (!img || img->ink.w <= 0 || img->ink.h <= 0) return;
+    float s = std::min(kMaxHeight * 2 * halfUp / img->ink.h, kMaxWidth * 2 * halfRight / img->ink.w);
+
+    float x0 = std::max(0.0f, img->ink.x - 2.0f), y0 = std::max(0.0f, img->ink.y - 2.0f);
+    float x1 = std::min<float>(img->w, img->ink.x + img->ink.w + 2.0f);
+    float y1 = std::min<float>(img->h, img->ink.y + img->ink.h + 2.0f);
+    float icx = img->ink.x + img->ink.w * 0.5f, icy = img->ink.y + img->ink.h * 0.5f;
+    float alpha = Clamp01(c.alpha) * Clamp01(c.color.a) * Clamp01(c.labelAlpha) * Clamp01(c.labelColor.a);
+    if (alpha <= 0.002f) return;
+
+    // A 4x4 grid keeps the affine texture mapping close to true perspective.
+    constexpr int kGrid = 4;
+    auto addPass = [&](Vec3 offset, Color color) {
+        int base = static_cast<int>(mesh.vertices.size());
+        for (int gy = 0; gy <= kGrid; ++gy) {
+            for (int gx = 0; gx <= kGrid; ++gx) {
+                float tx = x0 + (x1 - x0) * gx / kGrid, ty = y0 + (y1 - y0) * gy / kGrid;
+                Vec3 p = center + offset + right * ((tx - icx) * s) - up * ((ty - icy) * s);
+                Vec3 v = projector.ToView(p);
+                if (v.z < projector.NearClip()) {
+                    mesh.vertices.resize(base);
+                    return false;
+                }
+                mesh.Add(projector.ViewToScreen(v), color, {tx / img->w, ty / img->h});
+            }
+        }
+        for (int gy = 0; gy < kGrid; ++gy) {
+            for (int gx = 0; gx < kGrid; ++gx) {
+                int i = base + gy * (kGrid + 1) + gx;
+                mesh.Triangle(i, i + 1, i + kGrid + 2);
+                mesh.Triangle(i, i + kGrid + 2, i + kGrid + 1);
+            }
+        }
+        return true;
+    };
+    Color shadow{c.color.r * 0.45f, c.color.g * 0.45f, c.color.b * 0.45f, 0.55f * alpha};
+    Vec3 drop = right * (halfRight * 0.045f) - up * (halfUp * 0.06f);
+    if (addPass(drop, shadow)) addPass({}, c.labelColor.WithAlpha(alpha));
+    batch.Add(mesh, img->texture);
+    mesh.Clear();
+}
+
+void Renderer::Impl::DrawQuadNow(const QuadDraw& q) {
+    float w = std::fabs(q.size.x), hgt = std::fabs(q.size.y);
+    if (w <= 0 || hgt <= 0 || q.color.a <= 0) return;
+    std::vector<Vec2> loop;
+    float radius = std::clamp(q.cornerRadius, 0.0f, std::min(w, hgt) * 0.5f);
+    if (radius > 0) {
+        float z = std::max(projector.NearClip(), projector.ToView(q.center).z);
+        int segments = gfx::CornerSegments(radius * projector.PixelsPerUnit(z));
+        loop = gfx::RoundedRectLoop({-w * 0.5f, -hgt * 0.5f, w, hgt}, radius, 0, std::min(segments, 11));
+    } else {
+        loop = {{-w * 0.5f, -hgt * 0.5f}, {w * 0.5f, -hgt * 0.5f}, {w * 0.5f, hgt * 0.5f},
+                {-w * 0.5f, hgt * 0.5f}};
+    }
+    std::vector<Vec3> world(loop.size());
+    std::vector<Color> cols(loop.size());
+    for (size_t i = 0; i < loop.size(); ++i) {
+        world[i] = q.center + q.rotation * Vec3(loop[i].x, loop[i].y, 0);
+        float t = (loop[i].y + hgt * 0.5f) / hgt;
+        cols[i] = q.gradientTop.a > 0 ? Color::Lerp(q.color, q.gradientTop, t) : q.color;
+    }
+    AddWorldPolygon(world.data(), cols.data(), static_cast<int>(world.size()), kFeather);
+}
+
+void Renderer::Impl::DrawParticleNow(const ParticleDraw& p) {
+    if (p.size <= 0 || p.color.a <= 0) return;
+    Vec3 v = projector.ToView(p.position);
+    if (v.z < projector.NearClip() || v.z > projector.FarClip()) return;
+    Vec2 c = projector.ViewToScreen(v);
+    float r = 0.5f * p.size * projector.PixelsPerUnit(v.z);
+    if (r < 0.3f) return;
+    std::array<Vec2, 48> pts;
+    std::array<Color, 48> cols;
+    int n = 4;
+    if (p.square) {
+        float a0 = (p.rotationDeg + 45.0f) * kDeg2Rad;
+        float rr = r * std::sqrt(2.0f);
+        for (int i = 0; i < 4; ++i) {
+            float a = a0 + i * 0.5f * kPi;
+            pts[i] = c + Vec2{std::cos(a), std::sin(a)} * rr;
+        }
+    } else {
+        n = std::clamp(static_cast<int>(r * 0.8f), 8, 48);
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * kPi * i / n;
+            pts[i] = c + Vec2{std::cos(a), std::sin(a)} * r;
+        }
+    }
+    cols.fill(p.color);
+    gfx::AddConvex(mesh, pts.data(), cols.data(), n, kFeather);
+}
+
+}  // namespace engine

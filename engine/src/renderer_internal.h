@@ -1,0 +1,171 @@
+#pragma once
+// The renderer's private state, shared by the renderer*.cpp files: the SDL
+// renderer with its two frame targets, the 3-D queue, the geometry batch and
+// the text caches.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "renderer_geometry.h"
+
+namespace engine {
+
+namespace gfx {
+
+/// Collects triangles sharing a texture into one SDL_RenderGeometry call.
+class Batch {
+public:
+    void Bind(SDL_Renderer* renderer) { renderer_ = renderer; }
+    void Add(const Mesh& mesh, SDL_Texture* texture);
+    void Flush();
+
+private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+SDL_Color ToSdl(Color c);
+
+/// A rendered string: white glyphs (tinted by vertex colours when drawn).
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    /// Font metrics at the rendered size, px.
+    int ascent = 0;
+    /// Bounding box of the visible glyph pixels inside the image.
+    SDL_Rect ink{0, 0, 0, 0};
+};
+
+/// Fonts by (face, pixel size, outline) and rendered strings by
+/// (text, face, size, outline), both bounded and least-recently-used first out.
+class TextCache {
+public:
+    ~TextCache();
+    /// Finds the font files; logs one error naming any that are missing.
+    /// `batch` is flushed before any texture it may still use is destroyed.
+    void Init(SDL_Renderer* renderer, Batch* batch);
+    void Shutdown();
+    bool FontsAvailable() const { return haveRegular_ && haveBold_; }
+    bool AnyFont() const { return haveRegular_ || haveBold_; }
+
+    /// nullptr when no font is usable.
+    TTF_Font* Font(int px, bool bold, int outline);
+    /// nullptr when no font is usable or the text is empty.
+    const TextImage* Get(std::string_view text, int px, bool bold, int outline);
+
+private:
+    struct FontEntry {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    struct ImageEntry {
+        TextImage image;
+        uint64_t lastUse = 0;
+        size_t bytes = 0;
+    };
+    void EvictImages();
+
+    SDL_Renderer* renderer_ = nullptr;
+    Batch* batch_ = nullptr;
+    std::vector<unsigned char> regularData_, boldData_;
+    bool haveRegular_ = false, haveBold_ = false;
+    std::unordered_map<uint64_t, FontEntry> fonts_;
+    std::unordered_map<std::string, ImageEntry> images_;
+    size_t imageBytes_ = 0;
+    uint64_t clock_ = 0;
+};
+
+/// Rounds a requested font size to one of a bounded set, px.
+int FontBucket(float px);
+
+/// One piece of styled text on a line.
+struct TextRun {
+    std::string text;
+    float px = 0;
+};
+struct TextLine {
+    std::vector<TextRun> runs;
+};
+/// Splits rich text into lines of runs; unknown or broken tags stay literal.
+std::vector<TextLine> ParseRichText(std::string_view text, float basePx);
+
+}  // namespace gfx
+
+struct Renderer::Impl {
+    ~Impl();
+
+    // Created in CreateHeadless / CreateForWindow.
+    SDL_Window* window = nullptr;      // not owned
+    SDL_Surface* surface = nullptr;    // headless: the software renderer's base surface
+    SDL_Renderer* sdl = nullptr;
+    bool headless = true;
+    int width = 0, height = 0;
+
+    // Frames are drawn into one target while the other keeps the last finished frame.
+    SDL_Texture* targets[2] = {nullptr, nullptr};
+    int drawTarget = 0;
+    int finishedTarget = -1;  // -1: no frame finished yet
+    bool frameOpen = false;
+    bool cleared = false;     // the gradient is painted lazily, at the first draw
+    Color clearTop, clearBottom;
+    bool finishedNeedsPaint = false;  // headless frame finished with nothing drawn
+    Color finishedTop, finishedBottom;
+
+    Camera camera;
+    gfx::Projector projector;
+
+    struct Item {
+        int layer;
+        float distance2;
+        int kind;  // 0 cube, 1 quad, 2 particle
+        int index;
+    };
+    std::vector<CubeDraw> cubes;
+    std::vector<QuadDraw> quads;
+    std::vector<ParticleDraw> particles;
+
+    gfx::Batch batch;
+    gfx::Mesh mesh, scratch;
+    mutable gfx::TextCache text;
+
+    bool MakeTargets(std::string* error);
+    /// Makes the frame target current and paints the clear gradient once.
+    void EnsureCleared();
+    void PaintGradient(Color top, Color bottom);
+    void FinishFrame();
+    /// Makes the last finished frame the render target, painting it if it was
+    /// left as a bare gradient. False before the first finished frame.
+    bool SelectFinishedFrame();
+    /// Back to the target of the frame being drawn, if any.
+    void RestoreTarget();
+
+    // renderer_3d.cpp
+    void Flush3D();
+    void DrawCubeNow(const CubeDraw& c);
+    void DrawQuadNow(const QuadDraw& q);
+    void DrawParticleNow(const ParticleDraw& p);
+    void DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up, float halfRight,
+                       float halfUp);
+    /// Clips a world-space convex polygon at the near plane, projects it and
+    /// adds it to `mesh` with a feathered rim. False when nothing is left.
+    bool AddWorldPolygon(const Vec3* points, const Color* colors, int count, float feather);
+
+    // renderer_ui.cpp
+    void DrawUiRect(const UiRectDraw& r);
+
+    // renderer_text.cpp
+    void DrawUiText(const UiTextDraw& t);
+    Vec2 MeasureText(std::string_view text, float fontPx, bool bold) const;
+};
+
+}  // namespace engine

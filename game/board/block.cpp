@@ -1,0 +1,213 @@
+#include "game/board/block.h"
+
+#include <cmath>
+
+#include "engine/tween_shortcuts.h"
+#include "game/audio_ui/audio_system.h"
+#include "game/audio_ui/vibrate_manager.h"
+#include "game/board/game_manager.h"
+#include "game/board/gpool_manager.h"
+#include "game/core/extension_methods.h"
+
+namespace pellix {
+
+using engine::Clock;
+using engine::Ease;
+using engine::Tweens;
+using engine::Vec3;
+
+void Block::SetColliders(bool on) {
+    if (BlockCollition) BlockCollition->SetEnabled(on);
+    if (BlockTrigger) BlockTrigger->SetEnabled(on);
+}
+
+void Block::SetHeld() {
+    Rig->SetVelocity({0, 0, 0});
+    Rig->SetConstraints(HeldConstraints);
+}
+
+void Block::OnInit(int i, bool withCoin) {
+    GameManager::instance()->ForgetBlock(this);
+    if (Outline) Outline->outlineWidth = 0;
+    hasCoin = withCoin;
+    if (Coin) {
+        if (hasCoin) {
+            Coin->SetActive(true);
+            Tweens().KillTarget(&Coin->transform());
+            Coin->transform().SetLocalScale({0, 0, 0});
+            engine::DOScale(Coin->transform(), {1, 1, 1}, 0.3f, Clock::Game).SetEase(Ease::InBack);
+        } else {
+            Coin->SetActive(false);
+        }
+    }
+    canShoot = false;
+    isShooting = true;
+    isGold = false;
+    if (GoldPart) GoldPart->gameObject().SetActive(false);
+    for (engine::CubeRenderer* t : texts) {
+        Tweens().KillTarget(&t->labelAlpha);
+        t->labelAlpha = 1;
+    }
+    // A merge colour fade left over from this instance's last life would
+    // otherwise repaint the new number.
+    if (Renderer) Tweens().KillTarget(&Renderer->color);
+    isMatching = false;
+    SetColliders(false);
+    Rig->SetVelocity({0, 0, 0});
+    matchBlock = nullptr;
+    SetHeld();
+    Tweens().KillTarget(&transform());
+    transform().SetLocalEulerAngles({0, 0, 0});
+    // A scale tween killed half-way in a former life must not shrink this one.
+    transform().SetLocalScale({1, 1, 1});
+    index = i;
+    UpdateBlockBaseOnIndex();
+}
+
+void Block::SetIndex(int i) {
+    index = i;
+    UpdateBlockBaseOnIndex();
+}
+
+void Block::UpdateBlockBaseOnIndex() {
+    GameManager* gm = GameManager::instance();
+    if (renderer) renderer->color = ColorForIndex(gm->BlockColors, index);
+    std::string text = ExtensionMethods::ConvertToSmallText(ExtensionMethods::ValueOfIndex(index), 4);
+    for (engine::CubeRenderer* t : texts) t->label = text;
+}
+
+void Block::OnShoot() {
+    SetColliders(true);
+    UpdateConstraint();
+    Rig->SetVelocity({0, -20, 0});
+    IsShootingTween.Kill();
+    IsShootingTween = Tweens().DelayedCall(1.0f, [this] { isShooting = false; }, Clock::Real);
+}
+
+void Block::UpdateConstraint() { Rig->SetConstraints(FreeConstraints); }
+
+void Block::CollectCoin() {
+    if (!hasCoin) return;
+    GameManager::instance()->hooks.hudCoinToPiggyBank(transform().position());
+    if (Coin) Coin->SetActive(false);
+    hasCoin = false;
+}
+
+void Block::OnMatch(bool canRemeainCollider) {
+    CollectCoin();
+    if (Renderer) {
+        engine::Color next = ColorForIndex(GameManager::instance()->BlockColors, index + 1);
+        engine::DOColor(Renderer->color, next, 0.3f, Clock::Game);
+    }
+    isMatching = true;
+    if (!canRemeainCollider) SetColliders(false);
+    SetHeld();
+    for (engine::CubeRenderer* t : texts) engine::DOFloat(t->labelAlpha, 0.0f, 0.1f, Clock::Game);
+}
+
+void Block::OnInitAfterMatch(Vec3 angle) {
+    transform().SetLocalEulerAngles(ExtensionMethods::ConvertToRightAngle(angle));
+    SetColliders(true);
+    IsShootingTween.Kill();
+    isShooting = false;
+    UpdateConstraint();
+    isMatching = false;
+}
+
+void Block::OnInitAferRestore(Vec3 angle) {
+    SetColliders(true);
+    transform().SetLocalEulerAngles(angle);
+    IsShootingTween.Kill();
+    isShooting = false;
+    UpdateConstraint();
+    isMatching = false;
+}
+
+void Block::TranformToGold() {
+    isGold = true;
+    if (!GoldPart) return;
+    GoldPart->gameObject().SetActive(true);
+    Tweens().KillTarget(GoldPart);
+    GoldPart->SetLocalScale({1, 1, 1});
+    engine::DOScale(*GoldPart, {1.1f, 1.1f, 1.1f}, 0.3f, Clock::Game);
+}
+
+void Block::TranformBack() {
+    UpdateBlockBaseOnIndex();
+    isGold = false;
+    if (!GoldPart) return;
+    Tweens().KillTarget(GoldPart);
+    engine::DOScale(*GoldPart, {0.9f, 0.9f, 0.9f}, 0.2f, Clock::Game);
+}
+
+void Block::Terminate(float delay) {
+    CollectCoin();
+    isMatching = true;
+    Tweens().DelayedCall(
+        delay,
+        [this] {
+            GameManager* gm = GameManager::instance();
+            if (engine::GameObject* fx = GPoolManager::instance()->Spawn(gm->CannonBallExplose)) {
+                fx->transform().SetPosition(transform().position());
+                if (auto* burst = fx->GetComponent<engine::ParticleSystem>()) {
+                    burst->startColor = renderer ? renderer->color : burst->startColor;
+                    burst->Play();
+                }
+            }
+            GPoolManager::instance()->Despawn(&gameObject());
+            VibrateManager::LightImpact();
+        },
+        Clock::Real)
+        .SetTarget(this);
+}
+
+void Block::Highlight() {
+    if (!Outline) return;
+    Outline->outlineEnabled = true;
+    Outline->outlineWidth = 3;
+}
+
+void Block::DisableHighlight() {
+    if (Outline) Outline->outlineEnabled = false;
+}
+
+void Block::CheatDoule() {
+    index += 1;
+    UpdateBlockBaseOnIndex();
+}
+
+void Block::Land() {
+    if (!isShooting) return;
+    GameManager* gm = GameManager::instance();
+    if (!isMatching) {
+        gm->ResetComboCount();
+        gm->UpdateBoosterAvailability();
+    }
+    VibrateManager::LightImpact();
+    IsShootingTween.Kill();
+    isShooting = false;
+    AudioSystem::playEffect("put", 1);
+}
+
+void Block::OnTriggerStay(engine::Collider& other) {
+    if (isMatching) return;
+    engine::GameObject& og = other.gameObject();
+    if (og.CompareTag("Block")) {
+        Block* o = og.GetComponent<Block>();
+        if (!o || o == this) return;
+        if (o->isGold && isGold) return;
+        if (index == o->index || isGold != o->isGold) {
+            if (isGold) {
+                SetIndex(o->index);
+                TranformBack();
+            }
+            matchBlock = o;
+            GameManager::instance()->AddMatchBlock(this);
+        }
+        Land();
+    } else if (isShooting && og.CompareTag("ForwardWall")) {
+        Land();
+    }
+}
+
+}  // namespace pellix

@@ -1,0 +1,38 @@
+#pragma once
+/// Builds the game scene: the pit, the board controller with its tuning and
+/// templates, the aim guide, the gauge and the touch surface. This is the
+/// code form of what an editor would keep as scene data.
+
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/renderer.h"
+#include "game/board/block_color.h"
+#include "game/board/gpool_manager.h"
+
+namespace pellix {
+
+class GameManager;
+
+struct PitLayout {
+    /// Inner half width of the pit; five cubes fit side by side.
+    float innerHalfWidth = 2.6f;
+    float floorTop = 0.0f;
+    float wallHeight = 10.5f;
+};
+
+class GameScene {
+public:
+    /// Builds into the current world and returns the board.
+    static GameManager* Build(engine::World& world, const PitLayout& pit = {});
+    static engine::Camera MainCamera();
+    static std::vector<BlockColor> DefaultColors();
+    static const ObjectTemplate* BlockTemplate();
+    static const ObjectTemplate* ExplosionTemplate();
+    static const ObjectTemplate* CelebrationTemplate();
+
+    static constexpr int kBlockLayer = 8;
+    static constexpr int kWallLayer = 9;
+};
+
+}  // namespace pellix

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+using namespace engine;
+
+namespace {
+struct TriggerCounter : Component {
+    int calls = 0;
+    std::vector<std::string> others;
+    void OnTriggerStay(Collider& other) override {
+        ++calls;
+        others.push_back(other.gameObject().name());
+    }
+};
+
+class EngineFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        ResetTweens();
+    }
+    void TearDown() override { Time::Reset(); }
+
+    GameObject* Box(const char* name, Vec3 pos, bool dynamic, bool trigger) {
+        GameObject* o = engine.world().CreateObject(name);
+        o->transform().SetPosition(pos);
+        if (dynamic) o->AddComponent<Rigidbody>();
+        o->AddComponent<BoxCollider>();
+        if (trigger) {
+            auto* t = o->AddComponent<BoxCollider>();
+            t->isTrigger = true;
+            t->size = {1.1f, 1.1f, 1.1f};
+        }
+        return o;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60);
+    }
+    Engine engine;
+};
+}  // namespace
+
+TEST_F(EngineFrameTest, CubeFallsAndRestsOnFloorAndFreezesAtTimeScaleZero) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, false, false);
+    floor->GetComponent<BoxCollider>()->size = {10, 1, 1};
+    GameObject* cube = Box("cube", {0, 3, 0}, true, false);
+    Frames(1);
+    EXPECT_EQ(engine.lastPhysicsSteps(), 1) << "a 1/60 s frame is one physics step";
+    Frames(179);
+    EXPECT_NEAR(cube->transform().position().y, 0.5f, 0.05f);
+
+    cube->transform().SetPosition({0, 3, 0});
+    Time::SetTimeScale(0);
+    Frames(30);
+    EXPECT_EQ(engine.lastPhysicsSteps(), 0);
+    EXPECT_FLOAT_EQ(cube->transform().position().y, 3.0f) << "no physics while game time stands still";
+    Time::SetTimeScale(1);
+    Frames(10);
+    EXPECT_LT(cube->transform().position().y, 3.0f);
+}
+
+TEST_F(EngineFrameTest, TriggerStayReachesComponentsEveryStepUntilColliderIsDisabled) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, false, false);
+    floor->GetComponent<BoxCollider>()->size = {10, 1, 1};
+    GameObject* a = Box("a", {0, 0.5f, 0}, true, true);
+    Box("b", {1.02f, 0.5f, 0}, true, true);
+    auto* counter = a->AddComponent<TriggerCounter>();
+    Frames(10);
+    // a's trigger overlaps b's solid box, b's trigger and the floor: three
+    // colliders, every step.
+    EXPECT_EQ(counter->calls, 30);
+    counter->calls = 0;
+    for (auto& c : a->components())
+        if (auto* bc = dynamic_cast<BoxCollider*>(c.get()); bc && bc->isTrigger) bc->SetEnabled(false);
+    Frames(5);
+    EXPECT_EQ(counter->calls, 0);
+}
+
+TEST_F(EngineFrameTest, RealClockTweensRunWhileGameClockOnesAndRoutinesWait) {
+    float game = 0, real = 0;
+    Tweens().To([&] { return game; }, [&](float v) { game = v; }, 1.0f, 0.5f, Clock::Game);
+    Tweens().To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f, Clock::Real);
+    Time::SetTimeScale(0);
+    Frames(40);
+    EXPECT_FLOAT_EQ(game, 0.0f);
+    EXPECT_FLOAT_EQ(real, 1.0f);
+    Time::SetTimeScale(1);
+    Frames(40);
+    EXPECT_FLOAT_EQ(game, 1.0f);
+}

@@ -1,0 +1,477 @@
+#include "engine/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/log.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Cube {
+    BodyId body;
+    ColliderId solid;
+    ColliderId trigger;
+};
+
+// A world with helpers to build a pit `width` cubes wide: floor top at y = 0,
+// inner wall faces at x = ±width/2.
+struct Scene {
+    void BuildPit(int width, float height = 30) {
+        const float half = width * 0.5f;
+        floor_ = Static({0, -0.5f}, {half + 1, 0.5f, 0.5f});
+        leftWall_ = Static({-half - 0.5f, height / 2}, {0.5f, height / 2, 0.5f});
+        rightWall_ = Static({half + 0.5f, height / 2}, {0.5f, height / 2, 0.5f});
+    }
+
+    ColliderId Static(Vec2 at, Vec3 half, int layer = 0) {
+        BodyId b = world_.CreateBody({.kind = BodyKind::Static, .position = at});
+        return world_.AddBox(b, {.halfExtents = half, .layer = layer});
+    }
+
+    Cube MakeCube(Vec2 at, bool bullet = false) {
+        Cube c;
+        c.body = world_.CreateBody({.position = at, .bullet = bullet});
+        c.solid = world_.AddBox(c.body, {});
+        c.trigger = world_.AddBox(c.body, {.halfExtents = {0.52f, 0.52f, 0.52f}, .isTrigger = true});
+        world_.SetConstraints(c.body, constraints::kPlanar);
+        return c;
+    }
+
+    // Cubes spawned row by row with small gaps, column-major within a row.
+    std::vector<Cube> MakePile(int width, int rows) {
+        std::vector<Cube> pile;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < width; ++c) {
+                pile.push_back(MakeCube({ColumnX(width, c), 0.5f + r * 1.02f}));
+            }
+        }
+        return pile;
+    }
+
+    static float ColumnX(int width, int column) { return column - (width - 1) * 0.5f; }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world_.Step(kDt);
+    }
+
+    // Steps until nothing in `cubes` is awake; false if that never happens.
+    bool SettleAsleep(const std::vector<Cube>& cubes, int maxSteps) {
+        for (int i = 0; i < maxSteps; ++i) {
+            world_.Step(kDt);
+            if (std::none_of(cubes.begin(), cubes.end(),
+                             [&](const Cube& c) { return world_.IsAwake(c.body); })) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static std::vector<TriggerContact> Sorted(std::vector<TriggerContact> v) {
+        std::sort(v.begin(), v.end(), [](const TriggerContact& a, const TriggerContact& b) {
+            return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
+                                                      : a.other.index < b.other.index;
+        });
+        return v;
+    }
+
+    PhysicsWorld world_;
+    ColliderId floor_, leftWall_, rightWall_;
+};
+
+class PhysicsWorldTest : public ::testing::Test, protected Scene {
+protected:
+    void SetUp() override { Log::Reset(); }
+};
+
+TEST_F(PhysicsWorldTest, TriggerStayListsEveryOverlapOnEveryStepEvenAsleep) {
+    BuildPit(5);
+    // a hugs the left wall, b sits right of it; both rest on the floor.
+    Cube a = MakeCube({-2, 0.5f});
+    Cube b = MakeCube({-1, 0.5f});
+    const std::vector<TriggerContact> expected = Sorted({
+        {a.trigger, floor_},
+        {a.trigger, leftWall_},
+        {a.trigger, b.solid},
+        {a.trigger, b.trigger},
+        {b.trigger, floor_},
+        {b.trigger, a.solid},
+        {b.trigger, a.trigger},
+    });
+    bool sawAsleep = false;
+    for (int i = 0; i < 240; ++i) {
+        world_.Step(kDt);
+        ASSERT_EQ(world_.TriggerContacts(), expected) << "step " << i;
+        sawAsleep = sawAsleep || (!world_.IsAwake(a.body) && !world_.IsAwake(b.body));
+    }
+    EXPECT_TRUE(sawAsleep) << "overlaps must keep being reported after the pair sleeps";
+
+    world_.SetPose(b.body, {1, 0.5f}, 0);
+    world_.Step(kDt);
+    EXPECT_EQ(world_.TriggerContacts(),
+              Sorted({{a.trigger, floor_}, {a.trigger, leftWall_}, {b.trigger, floor_}}));
+}
+
+TEST_F(PhysicsWorldTest, HeldCubeTriggerSeesStaticWallAndStaticPairsAreLeftOut) {
+    BuildPit(5);
+    Cube held = MakeCube({2, 5});
+    world_.SetConstraints(held.body, constraints::kAll);
+    // A static trigger zone across the pit overlaps both walls and the held cube.
+    BodyId zoneBody = world_.CreateBody({.kind = BodyKind::Static, .position = {0, 5}});
+    ColliderId zone =
+        world_.AddBox(zoneBody, {.halfExtents = {4, 0.2f, 0.5f}, .isTrigger = true});
+    world_.Step(kDt);
+    EXPECT_EQ(world_.TriggerContacts(), Sorted({{held.trigger, rightWall_},
+                                                {held.trigger, zone},
+                                                {zone, held.solid},
+                                                {zone, held.trigger}}));
+}
+
+TEST_F(PhysicsWorldTest, DisabledCollidersAndInactiveBodiesDropOutOfTriggersAndQueries) {
+    BuildPit(5);
+    Cube a = MakeCube({-2, 0.5f});
+    Cube b = MakeCube({-1, 0.5f});
+    world_.SetColliderEnabled(b.solid, false);
+    EXPECT_FALSE(world_.ColliderEnabled(b.solid));
+    world_.SetColliderEnabled(b.trigger, false);
+    world_.Step(kDt);
+    EXPECT_EQ(world_.TriggerContacts(), Sorted({{a.trigger, floor_}, {a.trigger, leftWall_}}));
+    EXPECT_EQ(world_.OverlapBox({-1, 0.5f, 0}, {0.1f, 0.1f, 0.1f}, ~0u), std::vector<ColliderId>{});
+    EXPECT_FALSE(world_.Raycast({-1, 0.5f, -5}, {0, 0, 1}, 10, ~0u, true));
+
+    world_.SetColliderEnabled(b.trigger, true);
+    world_.SetBodyActive(a.body, false);
+    world_.Step(kDt);
+    EXPECT_EQ(world_.TriggerContacts(), Sorted({{b.trigger, floor_}}));
+    EXPECT_EQ(world_.OverlapBox({-2, 0.5f, 0}, {0.1f, 0.1f, 0.1f}, ~0u), std::vector<ColliderId>{});
+    EXPECT_FALSE(world_.IsAwake(a.body));
+}
+
+// Taking the support away from a sleeping cube must wake it, whichever way
+// the support goes and whether it is another cube or a static ledge.
+enum class Removal { Destroyed, Deactivated, Disabled, MovedAway };
+
+class PhysicsWorldSupport : public PhysicsWorldTest,
+                            public ::testing::WithParamInterface<std::tuple<bool, Removal>> {};
+
+TEST_P(PhysicsWorldSupport, CubeOnRemovedSupportFallsToTheFloor) {
+    const auto [ledge, removal] = GetParam();
+    BuildPit(5);
+    BodyId support;
+    ColliderId supportBox;
+    if (ledge) {
+        support = world_.CreateBody({.kind = BodyKind::Static, .position = {0, 3}});
+        supportBox = world_.AddBox(support, {});
+    } else {
+        Cube lower = MakeCube({0, 3});
+        world_.SetConstraints(lower.body, constraints::kAll);
+        support = lower.body;
+        supportBox = lower.solid;
+    }
+    Cube upper = MakeCube({0, 4.02f});
+    ASSERT_TRUE(SettleAsleep({upper}, 600));
+    ASSERT_NEAR(world_.Position(upper.body).y, 4.0f, 0.02f);
+    switch (removal) {
+        case Removal::Destroyed: world_.DestroyBody(support); break;
+        case Removal::Deactivated: world_.SetBodyActive(support, false); break;
+        case Removal::Disabled: world_.SetColliderEnabled(supportBox, false); break;
+        case Removal::MovedAway: world_.SetPose(support, {-2, 3}, 0); break;
+    }
+    Steps(120);
+    EXPECT_NEAR(world_.Position(upper.body).y, 0.5f, 0.02f);
+    EXPECT_NEAR(world_.Position(upper.body).x, 0.0f, 0.02f);
+}
+
+std::string RemovalName(const ::testing::TestParamInfo<std::tuple<bool, Removal>>& p) {
+    static const char* const kNames[] = {"Destroyed", "Deactivated", "Disabled", "MovedAway"};
+    return std::string(std::get<0>(p.param) ? "Ledge" : "HeldCube") +
+           kNames[static_cast<int>(std::get<1>(p.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsRemoval, PhysicsWorldSupport,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(Removal::Destroyed,
+                                                              Removal::Deactivated,
+                                                              Removal::Disabled,
+                                                              Removal::MovedAway)),
+                         RemovalName);
+
+TEST_F(PhysicsWorldTest, DisabledSolidNeitherCollidesNorWeighsAndReenablingRestoresIt) {
+    BuildPit(5);
+    Cube cube = MakeCube({0, 0.5f});
+    world_.SetMass(cube.body, 2);
+    ASSERT_TRUE(SettleAsleep({cube}, 600));
+    world_.SetColliderEnabled(floor_, false);
+    Steps(30);
+    EXPECT_LT(world_.Position(cube.body).y, -0.5f) << "falls through the disabled floor";
+    world_.SetColliderEnabled(floor_, true);
+    world_.SetPose(cube.body, {0, 2}, 0);
+    world_.SetVelocity(cube.body, {0, 0});
+    world_.SetColliderEnabled(cube.solid, false);
+    EXPECT_FLOAT_EQ(world_.Mass(cube.body), 2) << "the mass override outlives collider changes";
+    Steps(60);
+    EXPECT_LT(world_.Position(cube.body).y, -0.5f) << "a body without solids still falls";
+    world_.SetColliderEnabled(cube.solid, true);
+    world_.SetPose(cube.body, {0, 2}, 0);
+    Steps(120);
+    EXPECT_NEAR(world_.Position(cube.body).y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsWorldTest, HeldBodyIsImmovableAndReleasingRestoresAFallingBodyWithItsMass) {
+    BuildPit(5);
+    Cube held = MakeCube({0, 5});
+    world_.SetMass(held.body, 3);
+    Steps(15);  // caught in flight: it must stop dead, not drift on
+    const Vec2 at = world_.Position(held.body);
+    world_.SetConstraints(held.body, constraints::kAll);
+    EXPECT_EQ(world_.Constraints(held.body), constraints::kAll);
+    world_.SetVelocity(held.body, {5, 5});
+    world_.SetAngularVelocityDeg(held.body, 90);
+    Cube shot = MakeCube({0, 10}, true);
+    world_.SetVelocity(shot.body, {0, -20});
+    for (int i = 0; i < 180; ++i) {
+        world_.Step(kDt);
+        ASSERT_EQ(world_.Position(held.body), at) << "step " << i;
+        ASSERT_EQ(world_.Velocity(held.body), Vec2(0, 0)) << "step " << i;
+        ASSERT_EQ(world_.AngleDeg(held.body), 0) << "step " << i;
+    }
+    EXPECT_NEAR(world_.Position(shot.body).y, at.y + 1, 0.02f) << "the shot rests on it";
+
+    world_.SetConstraints(held.body, constraints::kPlanar);
+    EXPECT_FLOAT_EQ(world_.Mass(held.body), 3);
+    Steps(180);
+    EXPECT_NEAR(world_.Position(held.body).y, 0.5f, 0.02f);
+    EXPECT_NEAR(world_.Position(shot.body).y, 1.5f, 0.03f);
+}
+
+struct ConstraintCase {
+    const char* name;
+    std::uint32_t mask;
+    bool xMoves, yMoves, spins;
+};
+
+class PhysicsWorldConstraints : public ::testing::TestWithParam<ConstraintCase> {};
+
+TEST_P(PhysicsWorldConstraints, FrozenAxesStayPutWhileFreeOnesMove) {
+    const ConstraintCase& tc = GetParam();
+    PhysicsWorld world({-5, -9.81f});  // pulls along both axes
+    BodyId body = world.CreateBody({.position = {1, 2}});
+    world.AddBox(body, {});
+    world.SetConstraints(body, tc.mask);
+    world.SetVelocity(body, {3, 3});
+    world.SetAngularVelocityDeg(body, 90);
+    for (int i = 0; i < 30; ++i) world.Step(kDt);
+    const Vec2 p = world.Position(body);
+    EXPECT_EQ(std::fabs(p.x - 1) > 0.1f, tc.xMoves) << "x = " << p.x;
+    EXPECT_EQ(std::fabs(p.y - 2) > 0.1f, tc.yMoves) << "y = " << p.y;
+    EXPECT_EQ(std::fabs(world.AngleDeg(body)) > 1, tc.spins) << world.AngleDeg(body);
+    EXPECT_NEAR(p.x, 1, tc.xMoves ? 1e9f : 1e-3f);
+    EXPECT_NEAR(p.y, 2, tc.yMoves ? 1e9f : 1e-3f);
+}
+
+std::string ConstraintName(const ::testing::TestParamInfo<ConstraintCase>& p) {
+    return p.param.name;
+}
+
+using namespace constraints;
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsMasks, PhysicsWorldConstraints,
+    ::testing::Values(ConstraintCase{"None", kNone, true, true, true},
+                      ConstraintCase{"Planar", kPlanar, true, true, true},
+                      ConstraintCase{"FixedRotation", kPlanar | kFreezeRotationZ, true, true, false},
+                      ConstraintCase{"FreezeX", kPlanar | kFreezePositionX, false, true, true},
+                      ConstraintCase{"FreezeY", kFreezePositionY, true, false, true},
+                      ConstraintCase{"Pinned", kFreezePositionX | kFreezePositionY, false, false,
+                                     true},
+                      ConstraintCase{"Held", kAll, false, false, false}),
+    ConstraintName);
+
+// A cube shot down at 20 u/s onto an 8-high pile in a 5-wide pit lands on top
+// of its column and pushes nothing through anything.
+class PhysicsWorldShot : public PhysicsWorldTest,
+                         public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(PhysicsWorldShot, ShotNeverTunnelsThroughThePile) {
+    const auto [column, bullet] = GetParam();
+    const int width = 5, rows = 8;
+    BuildPit(width);
+    std::vector<Cube> pile = MakePile(width, rows);
+    ASSERT_TRUE(SettleAsleep(pile, 900));
+    const Cube& top = pile[(rows - 1) * width + column];
+    Cube shot = MakeCube({ColumnX(width, column), 14}, bullet);
+    world_.SetVelocity(shot.body, {0, -20});
+    // The impact squashes the column for a frame or two; a cube passing
+    // through another would be off its row by a whole cube.
+    const float gapAllowed = bullet ? 0.05f : 0.2f;
+    for (int step = 0; step < 240; ++step) {
+        world_.Step(kDt);
+        ASSERT_GT(world_.Position(shot.body).y - world_.Position(top.body).y, 1 - gapAllowed)
+            << "step " << step;
+        for (int i = 0; i < width * rows; ++i) {
+            const Vec2 p = world_.Position(pile[i].body);
+            ASSERT_NEAR(p.x, ColumnX(width, i % width), 0.1f) << "cube " << i << " step " << step;
+            ASSERT_NEAR(p.y, 0.5f + i / width, 0.25f) << "cube " << i << " step " << step;
+        }
+    }
+    EXPECT_NEAR(world_.Position(shot.body).x, ColumnX(width, column), 0.05f);
+    EXPECT_NEAR(world_.Position(shot.body).y, rows + 0.5f, 0.1f);
+    EXPECT_FALSE(world_.IsAwake(shot.body)) << "the pile settles again after the hit";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsShots, PhysicsWorldShot,
+                         ::testing::Combine(::testing::Values(0, 2, 4), ::testing::Bool()));
+
+// Wide pits matter: cubes packed face to face from wall to wall keep flipping
+// their contacts on float noise, which is what used to keep piles awake.
+class PhysicsWorldPile : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(PhysicsWorldPile, SettledPileSleepsWithoutJitterAndRunsAreIdentical) {
+    const auto [width, rows] = GetParam();
+    auto run = [width, rows](Scene& t, std::vector<Vec2>& out) {
+        t.BuildPit(width);
+        std::vector<Cube> pile = t.MakePile(width, rows);
+        ASSERT_TRUE(t.SettleAsleep(pile, 600)) << "the pile never fell asleep";
+        std::vector<Vec2> before;
+        for (const Cube& c : pile) before.push_back(t.world_.Position(c.body));
+        for (int i = 0; i < 120; ++i) {
+            t.world_.Step(kDt);
+            for (size_t k = 0; k < pile.size(); ++k) {
+                const Vec2 p = t.world_.Position(pile[k].body);
+                ASSERT_NEAR(p.x, before[k].x, 1e-3f) << "cube " << k << " step " << i;
+                ASSERT_NEAR(p.y, before[k].y, 1e-3f) << "cube " << k << " step " << i;
+                ASSERT_NEAR(t.world_.AngleDeg(pile[k].body), 0, 1) << "cube " << k;
+                ASSERT_FALSE(t.world_.IsAwake(pile[k].body)) << "cube " << k << " step " << i;
+            }
+        }
+        for (const Cube& c : pile) out.push_back(t.world_.Position(c.body));
+    };
+    std::vector<Vec2> first, second;
+    Scene one, two;
+    run(one, first);
+    run(two, second);
+    EXPECT_EQ(first, second) << "same calls must give the same results";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsPiles, PhysicsWorldPile,
+                         ::testing::Values(std::tuple{5, 8}, std::tuple{15, 4},
+                                           std::tuple{15, 10}));
+
+TEST_F(PhysicsWorldTest, OverlapBoxHonoursLayersTriggersDepthAndRotation) {
+    ColliderId a = Static({0, 0}, {0.5f, 0.5f, 0.5f}, 0);
+    ColliderId b = Static({1.5f, 0}, {0.5f, 0.5f, 0.5f}, 3);
+    BodyId tb = world_.CreateBody({.kind = BodyKind::Static, .position = {3, 0}, .angleDeg = 45});
+    ColliderId t = world_.AddBox(tb, {.isTrigger = true, .layer = 5});
+    const Vec3 all{0.75f, 0, 0}, allHalf{3, 1, 1};
+
+    EXPECT_EQ(world_.OverlapBox(all, allHalf, ~0u), (std::vector<ColliderId>{a, b, t}));
+    EXPECT_EQ(world_.OverlapBox(all, allHalf, (1u << 3) | (1u << 5)),
+              (std::vector<ColliderId>{b, t}));
+    EXPECT_EQ(world_.OverlapBox(all, allHalf, ~0u, false), (std::vector<ColliderId>{a, b}));
+    EXPECT_EQ(world_.OverlapBox({0, 0, 2}, {0.5f, 0.5f, 0.4f}, ~0u), std::vector<ColliderId>{})
+        << "boxes in front of the plane's depth do not overlap it";
+    // The 45° box reaches 0.707 along X; its unrotated extent would stop at 0.5.
+    EXPECT_EQ(world_.OverlapBox({3.65f, 0, 0}, {0.02f, 0.02f, 0.02f}, ~0u),
+              std::vector<ColliderId>{t});
+    EXPECT_EQ(world_.OverlapBox({3.45f, 0.45f, 0}, {0.02f, 0.02f, 0.02f}, ~0u),
+              std::vector<ColliderId>{})
+        << "the unrotated box's corner is outside the rotated box";
+    EXPECT_EQ(world_.OverlapBox({1.0f, 0, 0}, {0, 0.2f, 0.2f}, ~0u), std::vector<ColliderId>{})
+        << "a query exactly on shared faces touches, it does not overlap";
+}
+
+TEST_F(PhysicsWorldTest, RaycastFindsNearestBoxInThreeDimensions) {
+    ColliderId near = Static({0, 0}, {0.5f, 0.5f, 0.5f}, 1);
+    BodyId farBody = world_.CreateBody({.kind = BodyKind::Static, .position = {0, 0}});
+    ColliderId far = world_.AddBox(farBody, {.center = {0, 0, 3}, .layer = 2});
+    BodyId spun = world_.CreateBody({.kind = BodyKind::Static, .position = {4, 0}, .angleDeg = 45});
+    ColliderId spunBox = world_.AddBox(spun, {});
+    BodyId zoneBody = world_.CreateBody({.kind = BodyKind::Static, .position = {0, 0}});
+    ColliderId zone = world_.AddBox(zoneBody, {.center = {0, 0, -2}, .isTrigger = true});
+
+    auto hit = world_.Raycast({0, 0, -10}, {0, 0, 2}, 100, ~0u);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, near);
+    EXPECT_FLOAT_EQ(hit->distance, 9.5f);
+    EXPECT_EQ(hit->point, Vec3(0, 0, -0.5f));
+
+    hit = world_.Raycast({0, 0, -10}, {0, 0, 1}, 100, ~0u, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, zone) << "triggers count only when asked for";
+    hit = world_.Raycast({0, 0, -10}, {0, 0, 1}, 100, 1u << 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, far);
+    EXPECT_FLOAT_EQ(hit->distance, 12.5f);
+    EXPECT_FALSE(world_.Raycast({0, 0, -10}, {0, 0, 1}, 100, 1u << 7));
+    EXPECT_FALSE(world_.Raycast({0, 0, -10}, {0, 0, 1}, 9.4f, ~0u));
+
+    // A perspective ray from a camera above and in front, aimed at a point of
+    // the spun box's front face that only the rotation fills.
+    const Vec3 eye{0, 6, -10}, target{4.65f, 0, -0.5f};
+    hit = world_.Raycast(eye, target - eye, 100, ~0u);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, spunBox);
+    EXPECT_NEAR((hit->point - target).Length(), 0, 1e-4f);
+    world_.SetPose(spun, {4, 0}, 0);
+    EXPECT_FALSE(world_.Raycast(eye, target - eye, 100, ~0u)) << "unrotated, the ray misses";
+}
+
+TEST_F(PhysicsWorldTest, StaleHandlesAndBadInputChangeNothing) {
+    BodyId first = world_.CreateBody({.position = {1, 1}});
+    ColliderId firstBox = world_.AddBox(first, {.user = 7});
+    world_.DestroyBody(first);
+    BodyId second = world_.CreateBody({.position = {2, 2}});
+    ColliderId secondBox = world_.AddBox(second, {.layer = 4, .user = 9});
+    ASSERT_EQ(second.index, first.index) << "the slot is reused, so the stale handle is tested";
+    ASSERT_EQ(secondBox.index, firstBox.index);
+
+    world_.DestroyBody(first);
+    world_.SetPose(first, {9, 9}, 0);
+    world_.SetColliderEnabled(firstBox, false);
+    EXPECT_FALSE(world_.IsValid(first));
+    EXPECT_EQ(world_.BodyCount(), 1);
+    EXPECT_EQ(world_.Position(second), Vec2(2, 2));
+    EXPECT_TRUE(world_.ColliderEnabled(secondBox));
+    EXPECT_EQ(world_.User(firstBox), 0u);
+    EXPECT_EQ(world_.User(secondBox), 9u);
+    EXPECT_EQ(world_.Layer(secondBox), 4);
+    EXPECT_EQ(world_.BodyOf(secondBox), second);
+    EXPECT_EQ(world_.BodyOf(firstBox), BodyId{});
+
+    struct Bad {
+        const char* why;
+        BoxDef def;
+    };
+    const Bad bad[] = {
+        {"layer", {.layer = 32}},
+        {"negative layer", {.layer = -1}},
+        {"flat box", {.halfExtents = {0.5f, 0, 0.5f}}},
+        {"no depth", {.halfExtents = {0.5f, 0.5f, 0}}},
+        {"NaN size", {.halfExtents = {NAN, 0.5f, 0.5f}}},
+        {"density", {.density = -1}},
+        {"restitution", {.restitution = 2}},
+    };
+    for (const Bad& b : bad) {
+        Log::Reset();
+        EXPECT_FALSE(world_.AddBox(second, b.def).Valid()) << b.why;
+        EXPECT_FALSE(Log::TakeNew().empty()) << b.why << " must be reported";
+    }
+    EXPECT_FALSE(world_.AddBox(first, {}).Valid());
+
+    Log::Reset();
+    world_.Step(0);
+    world_.Step(NAN);
+    EXPECT_EQ(Log::TakeNew().size(), 2u);
+    EXPECT_EQ(world_.Position(second), Vec2(2, 2)) << "a rejected step moves nothing";
+    world_.SetMass(second, -1);
+    EXPECT_FLOAT_EQ(world_.Mass(second), 1.0f) << "density 1 on a 1x1 box";
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// A headless game in a fresh data folder, advanced frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/script_runner.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "game/board/block.h"
+#include "game/board/block_index_controller.h"
+#include "game/board/game_manager.h"
+
+namespace pellix::testing {
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("pellix-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        engine::Log::Reset();
+        Boot();
+    }
+    void TearDown() override {
+        app_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void Boot(std::uint64_t seed = 7) {
+        app_.reset();
+        GameOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.dataDir = dir_.string();
+        app_ = std::make_unique<GameApp>(o);
+        gm = app_->board();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app_->Frame(ScriptRunner::kFrame);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    /// Aim from the middle of the screen by dx pixels and let go.
+    void ShootAt(float dx) {
+        engine::Input::PointerDown({540, 1200});
+        engine::Input::PointerMove({540 + dx, 1200});
+        engine::Input::PointerUp();
+    }
+    /// Screen offset in pixels that puts the waiting cube at world x.
+    static float OffsetFor(float x) { return x / 0.012f; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<GameApp> app_;
+    GameManager* gm = nullptr;
+};
+
+}  // namespace pellix::testing
