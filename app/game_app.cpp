@@ -13,6 +13,7 @@
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/save_game_manager.h"
+#include "game/persistence/utility.h"
 #include "game/scenes/game_scene.h"
 
 namespace pellix {
@@ -27,6 +28,7 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     AudioSystem::Reset();
     VibrateManager::Reset();
     SaveGameManager::Reset();
+    Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
 

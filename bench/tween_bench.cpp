@@ -22,19 +22,18 @@ void BM_TweenUpdate(benchmark::State& state) {
         engine::Quat& q = turns[i];
         switch (i % 4) {
             case 0:
-                tm.To([&f] { return f; }, [&f](float v) { f = v; }, 1.0f, 0.5f,
-                      engine::Clock::Game)
+                tm.To([&f] { return f; }, [&f](float v) { f = v; }, 1.0f, 0.5f, engine::Clock::Game)
                     .SetLoops(-1, engine::LoopType::Yoyo);
                 break;
             case 1:
-                tm.To([&p] { return p; }, [&p](engine::Vec3 v) { p = v; },
-                      engine::Vec3{1, 2, 3}, 0.7f, engine::Clock::Game)
+                tm.To([&p] { return p; }, [&p](engine::Vec3 v) { p = v; }, engine::Vec3{1, 2, 3},
+                      0.7f, engine::Clock::Game)
                     .SetEase(engine::Ease::OutBack)
                     .SetLoops(-1);
                 break;
             case 2:
-                tm.RotateTo([&q] { return q; }, [&q](engine::Quat v) { q = v; }, {0, 90, 0},
-                            0.25f, engine::Clock::Real)
+                tm.RotateTo([&q] { return q; }, [&q](engine::Quat v) { q = v; }, {0, 90, 0}, 0.25f,
+                            engine::Clock::Real)
                     .SetLoops(-1);
                 break;
             default: {

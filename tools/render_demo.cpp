@@ -50,7 +50,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     Camera cam;
+    if (const char* v = std::getenv("PELLIX_DEMO_CAMERA")) {
+        // "px py pz tx ty tz fov": for trying camera placements without rebuilding.
+        std::sscanf(v, "%f %f %f %f %f %f %f", &cam.position.x, &cam.position.y, &cam.position.z,
+                    &cam.target.x, &cam.target.y, &cam.target.z, &cam.fovYDeg);
+    }
     r->SetCamera(cam);
+    r->SetCubeShadows(0, 0.35f);
     r->BeginFrame(Color::Hex(0x7FB8FF), Color::Hex(0xE9D8FF));
 
     // The pit: floor, two side walls and the back wall, drawn before anything in it.
@@ -103,9 +109,9 @@ int main(int argc, char** argv) {
     };
     const Placed pile[] = {
         {2, {-2.0f, 0.5f, 7.4f}, 4},     {64, {-0.9f, 0.5f, 7.45f}, -3},
-        {1024, {0.2f, 0.5f, 7.3f}, 2},   {16384, {1.35f, 0.5f, 7.4f}, 0},
-        {8, {1.95f, 1.5f, 7.45f}, 6},    {4, {2.0f, 0.5f, 6.2f}, -8},
-        {32, {-1.8f, 0.5f, 6.1f}, 12},   {128, {-0.6f, 0.5f, 5.9f}, -5},
+        {128, {0.2f, 0.5f, 7.3f}, 2},    {8, {1.35f, 0.5f, 7.4f}, 0},
+        {4, {1.95f, 1.5f, 7.45f}, 6},    {16384, {1.9f, 0.5f, 6.1f}, -8},
+        {32, {-1.8f, 0.5f, 6.1f}, 12},   {1024, {-0.6f, 0.5f, 5.9f}, -5},
         {16, {0.65f, 0.5f, 6.0f}, 9},    {256, {-0.1f, 1.5f, 7.35f}, 3},
         {2, {0.9f, 0.5f, 4.6f}, 25},     {512, {-1.4f, 0.5f, 4.4f}, -14},
     };

@@ -132,6 +132,13 @@ bool WriteIdFile(const std::string& path, const std::string& text, bool exclusiv
         }
     }
     ::unlink(tmp.c_str());
+    // The save files are scrambled with this id: its name must survive a crash.
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return ok;
 }
 

@@ -31,9 +31,15 @@ constexpr float kWakeMargin = 4.0f * b2_linearSlop;
 constexpr std::uint16_t kSolidCategory = 0x0001;
 constexpr std::uint16_t kSolidMask = 0xFFFF;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return Finite(v.x) && Finite(v.y); }
-bool Finite(Vec3 v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vec2 v) {
+    return Finite(v.x) && Finite(v.y);
+}
+bool Finite(Vec3 v) {
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
 
 // A collider's box in world space: centre, X axis of the box, half sizes and
 // its depth interval.
@@ -433,8 +439,12 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     --m.bodyCount;
 }
 
-bool PhysicsWorld::IsValid(BodyId id) const { return impl_->Find(id) != nullptr; }
-int PhysicsWorld::BodyCount() const { return impl_->bodyCount; }
+bool PhysicsWorld::IsValid(BodyId id) const {
+    return impl_->Find(id) != nullptr;
+}
+int PhysicsWorld::BodyCount() const {
+    return impl_->bodyCount;
+}
 
 ColliderId PhysicsWorld::AddBox(BodyId bodyId, const BoxDef& def) {
     Impl& m = *impl_;
@@ -516,7 +526,9 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     if (s.body->GetType() != b2_staticBody) s.body->SetAwake(true);
 }
 
-bool PhysicsWorld::IsValid(ColliderId id) const { return impl_->Find(id) != nullptr; }
+bool PhysicsWorld::IsValid(ColliderId id) const {
+    return impl_->Find(id) != nullptr;
+}
 
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     Impl& m = *impl_;

@@ -210,6 +210,11 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
 int Renderer::Width() const { return impl_->width; }
 int Renderer::Height() const { return impl_->height; }
 
+void Renderer::SetCubeShadows(float groundY, float opacity) {
+    impl_->shadowGroundY = groundY;
+    impl_->shadowOpacity = std::clamp(opacity, 0.0f, 1.0f);
+}
+
 void Renderer::SetCamera(const Camera& camera) {
     impl_->camera = camera;
     impl_->projector.Set(camera, impl_->width, impl_->height);

@@ -21,9 +21,10 @@ constexpr float kFeather = 1.0f;
 
 struct Material {
     float ambient, diffuse, specular, shininess, gradient;
+    bool metal;
 };
-constexpr Material kPlastic{0.60f, 0.78f, 0.30f, 28.0f, 0.07f};
-constexpr Material kMetal{0.42f, 0.95f, 0.85f, 9.0f, 0.22f};
+constexpr Material kPlastic{0.60f, 0.78f, 0.30f, 28.0f, 0.07f, false};
+constexpr Material kMetal{0.50f, 0.80f, 0.95f, 14.0f, 0.30f, true};
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -33,11 +34,19 @@ Color Shade(Color base, const Material& m, Vec3 n, Vec3 p, Vec3 eye, float heigh
     float k = (m.ambient + m.diffuse * ndl) * (1.0f + m.gradient * height);
     Vec3 h = (kLight + (eye - p).Normalized()).Normalized();
     float spec = m.specular * std::pow(std::max(0.0f, Vec3::Dot(n, h)), m.shininess);
-    Color c{base.r * std::min(k, 1.0f), base.g * std::min(k, 1.0f), base.b * std::min(k, 1.0f), 1};
-    // Over-lit surfaces wash toward white rather than clipping per channel,
-    // which keeps saturated colours from turning into a different hue.
-    if (k > 1) c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01((k - 1) * 0.7f));
-    c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01(spec));
+    Color c;
+    if (m.metal) {
+        // Metal keeps its hue in the highlights and goes deep in the shade.
+        k = k * k;
+        c = {Clamp01(base.r * k), Clamp01(base.g * k), Clamp01(base.b * k), 1};
+        c = Color::Lerp(c, Color(1, 0.98f, 0.9f, 1), Clamp01(spec));
+    } else {
+        c = {base.r * std::min(k, 1.0f), base.g * std::min(k, 1.0f), base.b * std::min(k, 1.0f), 1};
+        // Over-lit surfaces wash toward white rather than clipping per channel,
+        // which keeps saturated colours from turning into a different hue.
+        if (k > 1) c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01((k - 1) * 0.7f));
+        c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01(spec));
+    }
     c.a = alpha;
     return c;
 }
@@ -107,8 +116,13 @@ void Renderer::Impl::Flush3D() {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.distance2 > b.distance2;
     });
+    bool shadowsDone = shadowOpacity <= 0;
     for (const Item& it : items) {
         mesh.Clear();
+        if (it.kind == 0 && !shadowsDone) {
+            for (const CubeDraw& c : cubes) DrawCubeShadow(c);
+            shadowsDone = true;
+        }
         if (it.kind == 0) DrawCubeNow(cubes[it.index]);
         if (it.kind == 1) DrawQuadNow(quads[it.index]);
         if (it.kind == 2) DrawParticleNow(particles[it.index]);
@@ -118,6 +132,33 @@ void Renderer::Impl::Flush3D() {
     cubes.clear();
     quads.clear();
     particles.clear();
+}
+
+void Renderer::Impl::DrawCubeShadow(const CubeDraw& c) {
+    float alpha = Clamp01(c.alpha) * Clamp01(c.color.a);
+    Vec3 h = Vec3(std::fabs(c.size.x), std::fabs(c.size.y), std::fabs(c.size.z)) * 0.5f;
+    float lowest = 1e30f;
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = c.position + c.rotation * Vec3((i & 1 ? 1 : -1) * h.x, (i & 2 ? 1 : -1) * h.y,
+                                                    (i & 4 ? 1 : -1) * h.z);
+        lowest = std::min(lowest, corners[i].y);
+    }
+    float height = lowest - shadowGroundY;
+    float strength = shadowOpacity * alpha * Clamp01(1 - height / 3.0f);
+    if (strength <= 0.003f || height < -0.25f) return;
+    // Cast away from the light, further the higher the cube floats.
+    float reach = 0.06f + std::max(0.0f, height) * 0.5f;
+    Vec3 shift{-kLight.x * reach, 0, -kLight.z * reach};
+    std::vector<Vec2> pts;
+    for (Vec3 p : corners) {
+        Vec3 v = projector.ToView({p.x + shift.x, shadowGroundY + 0.001f, p.z + shift.z});
+        if (v.z < projector.NearClip()) return;
+        pts.push_back(projector.ViewToScreen(v));
+    }
+    Vec3 vc = projector.ToView({c.position.x, shadowGroundY, c.position.z});
+    float soft = (0.14f + std::max(0.0f, height) * 0.35f) * projector.PixelsPerUnit(vc.z);
+    gfx::AddSoftConvex(mesh, gfx::ConvexHull(pts), Color(0.12f, 0.08f, 0.3f, strength), soft);
 }
 
 void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
@@ -235,18 +276,12 @@ void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, V
 
     // Render the glyphs at about the size they will cover on screen, since the
     // software rasteriser samples textures without filtering.
-    float faceScreen = Vec3(right * halfRight).Length() * 2 * projector.PixelsPerUnit(vc.z);
     float fit = std::min(kMaxHeight * 2 * halfUp / ref->ink.h, kMaxWidth * 2 * halfRight / ref->ink.w);
-    float inkScreenH = fit * ref->ink.h * faceScreen / (2 * halfRight);
-    float wantPx = kRefPx * inkScreenH / ref->ink.h;
-    static constexpr int kBuckets[] = {12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256};
-    int px = kBuckets[std::size(kBuckets) - 1];
-    for (int b : kBuckets) {
-        if (b >= wantPx * 0.95f) {
-            px = b;
-            break;
-        }
-    }
+    float wantPx = kRefPx * fit * projector.PixelsPerUnit(vc.z);
+    // Steps of about 6% keep the glyphs within a few percent of 1:1.
+    int want = std::clamp(static_cast<int>(std::lround(wantPx)), 8, 256);
+    int step = want <= 32 ? 2 : want <= 64 ? 4 : want <= 128 ? 8 : 16;
+    int px = (want + step / 2) / step * step;
     const gfx::TextImage* img = px == kRefPx ? ref : text.Get(c.label, px, true, 0);
     if (!img || img->ink.w <= 0 || img->ink.h <= 0) return;
     float s = std::min(kMaxHeight * 2 * halfUp / img->ink.h, kMaxWidth * 2 * halfRight / img->ink.w);

@@ -172,6 +172,44 @@ std::vector<Vec2> GrowConvex(const std::vector<Vec2>& hull, float grow) {
     return out;
 }
 
+void AddSoftConvex(Mesh& mesh, const std::vector<Vec2>& hull, Color color, float soft) {
+    int n = static_cast<int>(hull.size());
+    if (n < 3) return;
+    float area = SignedArea(hull.data(), n);
+    if (std::fabs(area) < 1e-4f) return;
+    float s = area > 0 ? 1.0f : -1.0f;
+    auto normal = [&](int i) {
+        Vec2 e = hull[(i + 1) % n] - hull[i];
+        return Normalized2(Vec2{e.y, -e.x} * s);
+    };
+    int base = static_cast<int>(mesh.vertices.size());
+    for (const Vec2& p : hull) mesh.Add(p, color);
+    for (int i = 1; i + 1 < n; ++i) mesh.Triangle(base, base + i, base + i + 1);
+    if (soft <= 0) return;
+    Color faded = color.WithAlpha(0);
+    std::vector<int> first(n), last(n);
+    for (int i = 0; i < n; ++i) {
+        Vec2 n0 = normal((i + n - 1) % n), n1 = normal(i);
+        float a0 = std::atan2(n0.y, n0.x), a1 = std::atan2(n1.y, n1.x);
+        float d = a1 - a0;
+        while (d > kPi) d -= 2 * kPi;
+        while (d < -kPi) d += 2 * kPi;
+        int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(d) / (kPi / 10))));
+        for (int k = 0; k <= steps; ++k) {
+            float a = a0 + d * static_cast<float>(k) / steps;
+            int v = mesh.Add(hull[i] + Vec2{std::cos(a), std::sin(a)} * soft, faded);
+            if (k == 0) first[i] = v;
+            else mesh.Triangle(base + i, v - 1, v);
+            last[i] = v;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        mesh.Triangle(base + i, last[i], first[j]);
+        mesh.Triangle(base + i, first[j], base + j);
+    }
+}
+
 void Projector::Set(const Camera& camera, int width, int height) {
     eye_ = camera.position;
     Vec3 f = (camera.target - camera.position).Normalized();

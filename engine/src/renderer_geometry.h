@@ -53,6 +53,9 @@ inline Vec2 Normalized2(Vec2 v) {
 /// Fills a convex polygon (either winding) with per-vertex colours and, when
 /// feather > 0, a rim `feather` px wide outside it fading to transparent.
 void AddConvex(Mesh& mesh, const Vec2* points, const Color* colors, int count, float feather);
+/// Fills a convex polygon in one colour with a soft rim `soft` px wide and
+/// round joins fading to transparent (shadows, glows).
+void AddSoftConvex(Mesh& mesh, const std::vector<Vec2>& hull, Color color, float soft);
 /// Quads between two loops of equal length (closed): a ring.
 void AddRing(Mesh& mesh, const std::vector<Vec2>& inner, const std::vector<Color>& innerColors,
              const std::vector<Vec2>& outer, const std::vector<Color>& outerColors);

@@ -15,6 +15,7 @@
 
 #include "engine/renderer.h"
 #include "renderer_geometry.h"
+#include "rich_text.h"
 
 namespace engine {
 
@@ -88,17 +89,6 @@ private:
 /// Rounds a requested font size to one of a bounded set, px.
 int FontBucket(float px);
 
-/// One piece of styled text on a line.
-struct TextRun {
-    std::string text;
-    float px = 0;
-};
-struct TextLine {
-    std::vector<TextRun> runs;
-};
-/// Splits rich text into lines of runs; unknown or broken tags stay literal.
-std::vector<TextLine> ParseRichText(std::string_view text, float basePx);
-
 }  // namespace gfx
 
 struct Renderer::Impl {
@@ -123,6 +113,7 @@ struct Renderer::Impl {
 
     Camera camera;
     gfx::Projector projector;
+    float shadowGroundY = 0, shadowOpacity = 0;
 
     struct Item {
         int layer;
@@ -152,6 +143,7 @@ struct Renderer::Impl {
     // renderer_3d.cpp
     void Flush3D();
     void DrawCubeNow(const CubeDraw& c);
+    void DrawCubeShadow(const CubeDraw& c);
     void DrawQuadNow(const QuadDraw& q);
     void DrawParticleNow(const ParticleDraw& p);
     void DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up, float halfRight,

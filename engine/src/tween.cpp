@@ -494,32 +494,32 @@ Tween TweenManager::MakeTo(std::function<int()> g, std::function<void(int)> s, i
                            Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end,
-                           float d, Clock c) {
+Tween TweenManager::MakeTo(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d,
+                           Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end,
-                           float d, Clock c) {
+Tween TweenManager::MakeTo(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d,
+                           Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
 Tween TweenManager::MakeTo(std::function<Color()> g, std::function<void(Color)> s, Color end,
                            float d, Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Quat()> g, std::function<void(Quat)> s, Quat end,
-                           float d, Clock c) {
+Tween TweenManager::MakeTo(std::function<Quat()> g, std::function<void(Quat)> s, Quat end, float d,
+                           Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
 
 Tween TweenManager::RotateTo(std::function<Quat()> getter, std::function<void(Quat)> setter,
                              Vec3 eulerDegrees, float duration, Clock clock) {
-    return MakeTo(std::move(getter), std::move(setter), Quat::Euler(eulerDegrees), duration,
-                  clock);
+    return MakeTo(std::move(getter), std::move(setter), Quat::Euler(eulerDegrees), duration, clock);
 }
 
 Tween TweenManager::Path(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
                          std::vector<Vec3> waypoints, float duration, Clock clock) {
-    if (!getter || !setter) Log::Error("Tween: empty getter or setter; the path will drive nothing");
+    if (!getter || !setter)
+        Log::Error("Tween: empty getter or setter; the path will drive nothing");
     if (waypoints.empty()) Log::Error("Tween: path without waypoints stays where it starts");
     auto node = std::make_shared<detail::PathNode>(clock, std::move(getter), std::move(setter),
                                                    std::move(waypoints));
@@ -529,17 +529,17 @@ Tween TweenManager::Path(std::function<Vec3()> getter, std::function<void(Vec3)>
 
 Tween TweenManager::Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
                           Vec3 punch, float duration, Clock clock, int vibrato, float elasticity) {
-    if (!getter || !setter) Log::Error("Tween: empty getter or setter; the punch will drive nothing");
+    if (!getter || !setter)
+        Log::Error("Tween: empty getter or setter; the punch will drive nothing");
     if (!(elasticity >= 0.0f && elasticity <= 1.0f)) {
         Log::Error("Tween: punch elasticity must be in [0, 1], got " + std::to_string(elasticity) +
                    "; using 1");
         elasticity = 1.0f;
     }
     const double d = detail::CheckedSeconds(duration, "duration");
-    auto node = std::make_shared<detail::PunchNode>(clock, std::move(getter), std::move(setter),
-                                                    punch,
-                                                    detail::SwingCount(vibrato, static_cast<float>(d)),
-                                                    elasticity);
+    auto node = std::make_shared<detail::PunchNode>(
+        clock, std::move(getter), std::move(setter), punch,
+        detail::SwingCount(vibrato, static_cast<float>(d)), elasticity);
     node->duration = d;
     return Tween(Register(std::move(node)));
 }
@@ -547,13 +547,14 @@ Tween TweenManager::Punch(std::function<Vec3()> getter, std::function<void(Vec3)
 Tween TweenManager::Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
                           Vec3 strength, float duration, Clock clock, int vibrato,
                           std::uint64_t seed) {
-    if (!getter || !setter) Log::Error("Tween: empty getter or setter; the shake will drive nothing");
+    if (!getter || !setter)
+        Log::Error("Tween: empty getter or setter; the shake will drive nothing");
     const double d = detail::CheckedSeconds(duration, "duration");
     // The serial is the one this node is about to get from Register.
     const std::uint64_t s = seed != 0 ? seed : (serial_ + 1) * 0x2545f4914f6cdd1dull;
-    auto node = std::make_shared<detail::ShakeNode>(
-        clock, std::move(getter), std::move(setter), strength,
-        detail::SwingCount(vibrato, static_cast<float>(d)), s);
+    auto node =
+        std::make_shared<detail::ShakeNode>(clock, std::move(getter), std::move(setter), strength,
+                                            detail::SwingCount(vibrato, static_cast<float>(d)), s);
     node->duration = d;
     return Tween(Register(std::move(node)));
 }
@@ -577,8 +578,8 @@ void TweenManager::Update(float gameDelta, float realDelta) {
     }
     auto checked = [](float delta, const char* which) {
         if (std::isfinite(delta) && delta >= 0) return static_cast<double>(delta);
-        Log::Error(std::string("TweenManager::Update: ") + which + " delta must be finite and >= 0, got " +
-                   std::to_string(delta));
+        Log::Error(std::string("TweenManager::Update: ") + which +
+                   " delta must be finite and >= 0, got " + std::to_string(delta));
         return 0.0;
     };
     const double game = checked(gameDelta, "game");
@@ -662,7 +663,9 @@ int TweenManager::Kill(std::string_view id, bool complete) {
     return KillMatching([id](const detail::TweenNode& n) { return n.id == id; }, complete);
 }
 
-int TweenManager::Complete(std::string_view id) { return Kill(id, true); }
+int TweenManager::Complete(std::string_view id) {
+    return Kill(id, true);
+}
 
 int TweenManager::KillTarget(const void* target, bool complete) {
     if (!target) return 0;
@@ -670,7 +673,9 @@ int TweenManager::KillTarget(const void* target, bool complete) {
                         complete);
 }
 
-int TweenManager::CompleteTarget(const void* target) { return KillTarget(target, true); }
+int TweenManager::CompleteTarget(const void* target) {
+    return KillTarget(target, true);
+}
 
 int TweenManager::KillAll(bool complete) {
     return KillMatching([](const detail::TweenNode& n) { return n.parent == nullptr; }, complete);
@@ -706,6 +711,8 @@ TweenManager& Tweens() {
     return manager;
 }
 
-void ResetTweens() { Tweens().Clear(); }
+void ResetTweens() {
+    Tweens().Clear();
+}
 
 }  // namespace engine

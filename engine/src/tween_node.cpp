@@ -9,8 +9,8 @@ namespace engine::detail {
 
 namespace {
 
-// A looping sequence hit by a huge step (a resumed app, a debugger pause) would
-// otherwise sweep every loop in between one by one.
+// An endless sequence hit by a huge step (a resumed app, a debugger pause) would
+// otherwise sweep every loop in between one by one. Finite loops are all run.
 constexpr std::int64_t kMaxLoopsPerStep = 1000;
 
 }  // namespace
@@ -95,6 +95,12 @@ void LeafNode::Rewind() {
 
 // --- SequenceNode ----------------------------------------------------------
 
+SequenceNode::~SequenceNode() {
+    // Handles may outlive the sequence and still hold its children.
+    for (auto& entry : entries_)
+        if (entry.node) entry.node->parent = nullptr;
+}
+
 void SequenceNode::Add(double at, std::shared_ptr<TweenNode> node, Callback callback) {
     const double end = at + (node ? node->Span() : 0.0);
     duration = std::max(duration, end);
@@ -123,8 +129,9 @@ void SequenceNode::Freeze() {
         if (entries_[i].node) byStart_.push_back(i);
     // Later starts are settled after earlier ones, so a child that picks up
     // where an earlier one on the same value left off reads the right start.
-    std::stable_sort(byStart_.begin(), byStart_.end(),
-                     [this](std::size_t a, std::size_t b) { return entries_[a].at < entries_[b].at; });
+    std::stable_sort(byStart_.begin(), byStart_.end(), [this](std::size_t a, std::size_t b) {
+        return entries_[a].at < entries_[b].at;
+    });
 }
 
 double SequenceNode::EventTime(std::size_t i) const {
@@ -154,7 +161,7 @@ void SequenceNode::Goto(double to) {
         cursor_ = {0, kAfterAll};
         dir_ = 1;
     }
-    if (place.loop - loop_ > kMaxLoopsPerStep) SkipLoops(place.loop);
+    if (Endless() && place.loop - loop_ > kMaxLoopsPerStep) SkipLoops(place.loop);
     while (loop_ < place.loop) {
         const bool forward = loopType != LoopType::Yoyo || (loop_ & 1) == 0;
         if (!SweepTo(forward ? duration : 0.0, e)) return;
@@ -194,7 +201,9 @@ bool SequenceNode::SweepTo(double t, std::uint32_t e) {
         cursor_.order = dir > 0 ? kAfterAll : kBeforeAll;
         dir_ = dir;
     }
-    auto before = [](Key a, Key b) { return a.time < b.time || (a.time == b.time && a.order < b.order); };
+    auto before = [](Key a, Key b) {
+        return a.time < b.time || (a.time == b.time && a.order < b.order);
+    };
     for (;;) {
         bool found = false;
         Key next{};

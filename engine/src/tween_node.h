@@ -111,6 +111,7 @@ protected:
 class SequenceNode : public TweenNode {
 public:
     explicit SequenceNode(Clock c) : TweenNode(c) { ease = Ease::Linear; }
+    ~SequenceNode() override;
 
     struct Entry {
         double at;                        // seconds into one loop

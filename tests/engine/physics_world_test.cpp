@@ -41,7 +41,8 @@ struct Scene {
         Cube c;
         c.body = world_.CreateBody({.position = at, .bullet = bullet});
         c.solid = world_.AddBox(c.body, {});
-        c.trigger = world_.AddBox(c.body, {.halfExtents = {0.52f, 0.52f, 0.52f}, .isTrigger = true});
+        c.trigger =
+            world_.AddBox(c.body, {.halfExtents = {0.52f, 0.52f, 0.52f}, .isTrigger = true});
         world_.SetConstraints(c.body, constraints::kPlanar);
         return c;
     }
@@ -126,8 +127,7 @@ TEST_F(PhysicsWorldTest, HeldCubeTriggerSeesStaticWallAndStaticPairsAreLeftOut) 
     world_.SetConstraints(held.body, constraints::kAll);
     // A static trigger zone across the pit overlaps both walls and the held cube.
     BodyId zoneBody = world_.CreateBody({.kind = BodyKind::Static, .position = {0, 5}});
-    ColliderId zone =
-        world_.AddBox(zoneBody, {.halfExtents = {4, 0.2f, 0.5f}, .isTrigger = true});
+    ColliderId zone = world_.AddBox(zoneBody, {.halfExtents = {4, 0.2f, 0.5f}, .isTrigger = true});
     world_.Step(kDt);
     EXPECT_EQ(world_.TriggerContacts(), Sorted({{held.trigger, rightWall_},
                                                 {held.trigger, zone},
@@ -180,10 +180,18 @@ TEST_P(PhysicsWorldSupport, CubeOnRemovedSupportFallsToTheFloor) {
     ASSERT_TRUE(SettleAsleep({upper}, 600));
     ASSERT_NEAR(world_.Position(upper.body).y, 4.0f, 0.02f);
     switch (removal) {
-        case Removal::Destroyed: world_.DestroyBody(support); break;
-        case Removal::Deactivated: world_.SetBodyActive(support, false); break;
-        case Removal::Disabled: world_.SetColliderEnabled(supportBox, false); break;
-        case Removal::MovedAway: world_.SetPose(support, {-2, 3}, 0); break;
+        case Removal::Destroyed:
+            world_.DestroyBody(support);
+            break;
+        case Removal::Deactivated:
+            world_.SetBodyActive(support, false);
+            break;
+        case Removal::Disabled:
+            world_.SetColliderEnabled(supportBox, false);
+            break;
+        case Removal::MovedAway:
+            world_.SetPose(support, {-2, 3}, 0);
+            break;
     }
     Steps(120);
     EXPECT_NEAR(world_.Position(upper.body).y, 0.5f, 0.02f);
@@ -196,13 +204,12 @@ std::string RemovalName(const ::testing::TestParamInfo<std::tuple<bool, Removal>
            kNames[static_cast<int>(std::get<1>(p.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(PhysicsRemoval, PhysicsWorldSupport,
-                         ::testing::Combine(::testing::Bool(),
-                                            ::testing::Values(Removal::Destroyed,
-                                                              Removal::Deactivated,
-                                                              Removal::Disabled,
-                                                              Removal::MovedAway)),
-                         RemovalName);
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsRemoval, PhysicsWorldSupport,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(Removal::Destroyed, Removal::Deactivated,
+                                         Removal::Disabled, Removal::MovedAway)),
+    RemovalName);
 
 TEST_F(PhysicsWorldTest, DisabledSolidNeitherCollidesNorWeighsAndReenablingRestoresIt) {
     BuildPit(5);
@@ -217,8 +224,12 @@ TEST_F(PhysicsWorldTest, DisabledSolidNeitherCollidesNorWeighsAndReenablingResto
     world_.SetVelocity(cube.body, {0, 0});
     world_.SetColliderEnabled(cube.solid, false);
     EXPECT_FLOAT_EQ(world_.Mass(cube.body), 2) << "the mass override outlives collider changes";
+    Cube plain = MakeCube({1, 2});
+    world_.SetColliderEnabled(plain.solid, false);
+    EXPECT_FLOAT_EQ(world_.Mass(plain.body), 1) << "nothing left to weigh: the default 1 kg";
     Steps(60);
     EXPECT_LT(world_.Position(cube.body).y, -0.5f) << "a body without solids still falls";
+    EXPECT_LT(world_.Position(plain.body).y, -0.5f);
     world_.SetColliderEnabled(cube.solid, true);
     world_.SetPose(cube.body, {0, 2}, 0);
     Steps(120);
@@ -267,6 +278,8 @@ TEST_P(PhysicsWorldConstraints, FrozenAxesStayPutWhileFreeOnesMove) {
     world.AddBox(body, {});
     world.SetConstraints(body, tc.mask);
     world.SetVelocity(body, {3, 3});
+    EXPECT_EQ(world.Velocity(body).x == 0, !tc.xMoves);
+    EXPECT_EQ(world.Velocity(body).y == 0, !tc.yMoves);
     world.SetAngularVelocityDeg(body, 90);
     for (int i = 0; i < 30; ++i) world.Step(kDt);
     const Vec2 p = world.Position(body);
@@ -284,14 +297,14 @@ std::string ConstraintName(const ::testing::TestParamInfo<ConstraintCase>& p) {
 using namespace constraints;
 INSTANTIATE_TEST_SUITE_P(
     PhysicsMasks, PhysicsWorldConstraints,
-    ::testing::Values(ConstraintCase{"None", kNone, true, true, true},
-                      ConstraintCase{"Planar", kPlanar, true, true, true},
-                      ConstraintCase{"FixedRotation", kPlanar | kFreezeRotationZ, true, true, false},
-                      ConstraintCase{"FreezeX", kPlanar | kFreezePositionX, false, true, true},
-                      ConstraintCase{"FreezeY", kFreezePositionY, true, false, true},
-                      ConstraintCase{"Pinned", kFreezePositionX | kFreezePositionY, false, false,
-                                     true},
-                      ConstraintCase{"Held", kAll, false, false, false}),
+    ::testing::Values(
+        ConstraintCase{"None", kNone, true, true, true},
+        ConstraintCase{"Planar", kPlanar, true, true, true},
+        ConstraintCase{"FixedRotation", kPlanar | kFreezeRotationZ, true, true, false},
+        ConstraintCase{"FreezeX", kPlanar | kFreezePositionX, false, true, true},
+        ConstraintCase{"FreezeY", kFreezePositionY, true, false, true},
+        ConstraintCase{"Pinned", kFreezePositionX | kFreezePositionY, false, false, true},
+        ConstraintCase{"Held", kAll, false, false, false}),
     ConstraintName);
 
 // A cube shot down at 20 u/s onto an 8-high pile in a 5-wide pit lands on top

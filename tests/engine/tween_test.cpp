@@ -39,8 +39,8 @@ protected:
 
 // --- Easing -----------------------------------------------------------------
 
-constexpr Ease kAllEases[] = {Ease::Linear,  Ease::InBack,    Ease::OutBack,    Ease::InCirc,
-                              Ease::OutCirc, Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,
+constexpr Ease kAllEases[] = {Ease::Linear,   Ease::InBack,    Ease::OutBack,    Ease::InCirc,
+                              Ease::OutCirc,  Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,
                               Ease::OutCubic, Ease::InOutSine, Ease::OutElastic, Ease::OutBounce};
 
 TEST(TweenEaseTest, EndsAreExactAndTimeOutsideTheRangeClamps) {
@@ -61,11 +61,11 @@ TEST(TweenEaseTest, CurvesHaveTheirShapes) {
         float t, expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},    {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutSine, 0.5f, 0.5f},   {Ease::InOutSine, 0.25f, 0.1464466f},
-        {Ease::InCirc, 0.6f, 0.2f},      {Ease::OutCirc, 0.4f, 0.8f},
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutSine, 0.5f, 0.5f},      {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::InCirc, 0.6f, 0.2f},         {Ease::OutCirc, 0.4f, 0.8f},
         {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
     };
     for (const Case& k : cases) {
@@ -93,8 +93,10 @@ TEST_F(TweenTest, TimeScaleZeroFreezesGameClockWhileRealClockRuns) {
     Float(a, 10, 1, Clock::Game);
     Tween real = Float(b, 10, 1, Clock::Real);
     int gameCalls = 0, realCalls = 0;
-    tm.DelayedCall(0.5f, [&] { ++gameCalls; }, Clock::Game);
-    tm.DelayedCall(0.5f, [&] { ++realCalls; }, Clock::Real);
+    tm.DelayedCall(
+        0.5f, [&] { ++gameCalls; }, Clock::Game);
+    tm.DelayedCall(
+        0.5f, [&] { ++realCalls; }, Clock::Real);
 
     Frames(120, 0.0f, kFrame);  // two seconds with the time scale at 0
     EXPECT_EQ(a, 0.0f);
@@ -117,8 +119,8 @@ TEST_F(TweenTest, IntTweensRoundToNearest) {
         float at;
         int expected;
     };
-    const Case cases[] = {{0, 10, 0.24f, 2}, {0, 10, 0.26f, 3}, {0, 10, 0.25f, 3},
-                          {0, -10, 0.26f, -3}, {5, 6, 0.49f, 5}, {5, 6, 0.51f, 6}};
+    const Case cases[] = {{0, 10, 0.24f, 2},   {0, 10, 0.26f, 3}, {0, 10, 0.25f, 3},
+                          {0, -10, 0.26f, -3}, {5, 6, 0.49f, 5},  {5, 6, 0.51f, 6}};
     for (const Case& k : cases) {
         int v = k.from;
         tm.To([&v] { return v; }, [&v](int x) { v = x; }, k.to, 1.0f, Clock::Game)
@@ -323,7 +325,8 @@ TEST_F(TweenTest, TargetsKillTheirOwnTweensOnly) {
 TEST_F(TweenTest, CompletionWithinOneUpdateFollowsCreationOrder) {
     Float(a, 1, 0.3f).OnComplete([&] { events.push_back("first"); });
     Float(b, 1, 0.1f).OnComplete([&] { events.push_back("second"); });
-    tm.DelayedCall(0.2f, [&] { events.push_back("third"); }, Clock::Game);
+    tm.DelayedCall(
+        0.2f, [&] { events.push_back("third"); }, Clock::Game);
     tm.Update(1, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"first", "second", "third"}));
 }
@@ -400,8 +403,10 @@ protected:
         seq.AppendInterval(0.2f);
         for (int i = 0; i < 8; ++i) {
             const std::string n = std::to_string(i);
-            seq.Append(Float(alpha, 0.3f, 0.25f).OnComplete([this, n] { events.push_back("out" + n); }));
-            seq.Append(Float(alpha, 1.0f, 0.2175f).OnComplete([this, n] { events.push_back("in" + n); }));
+            seq.Append(
+                Float(alpha, 0.3f, 0.25f).OnComplete([this, n] { events.push_back("out" + n); }));
+            seq.Append(
+                Float(alpha, 1.0f, 0.2175f).OnComplete([this, n] { events.push_back("in" + n); }));
             seq.AppendCallback([this, n] { events.push_back("blink" + n); });
         }
         seq.OnComplete([this] { events.push_back("done"); });
@@ -472,10 +477,10 @@ TEST_F(TweenWarningSequenceTest, GameClockSequenceFreezesAtTimeScaleZero) {
 
 TEST_F(TweenTest, SequenceLayoutFollowsJoinInsertAndIntervals) {
     Sequence seq = tm.NewSequence(Clock::Game);
-    seq.Append(Float(a, 1, 1))           // 1..2 after the prepend below
-        .Join(Float(b, 1, 0.5f))         // with a
-        .Insert(2, Float(c, 1, 0.5f))    // 3..3.5
-        .AppendInterval(0.5f)            // to 4
+    seq.Append(Float(a, 1, 1))         // 1..2 after the prepend below
+        .Join(Float(b, 1, 0.5f))       // with a
+        .Insert(2, Float(c, 1, 0.5f))  // 3..3.5
+        .AppendInterval(0.5f)          // to 4
         .InsertCallback(0, [&] { events.push_back("start"); })
         .PrependInterval(1);
     EXPECT_FLOAT_EQ(seq.Duration(), 4.0f);
@@ -519,26 +524,34 @@ TEST_F(TweenTest, SequenceRefusesTweensThatCannotJoinAndLosesNothing) {
     EXPECT_EQ(seq.Duration(), 0.0f);
 
     tm.Update(0.25f, 0);
-    EXPECT_FLOAT_EQ(a, 0.5f);   // both refused tweens run on their own
+    EXPECT_FLOAT_EQ(a, 0.5f);  // both refused tweens run on their own
     EXPECT_FLOAT_EQ(b, 0.25f);
 }
 
 TEST_F(TweenTest, LoopingSequencesReplayTheirCallbacksEvenInOneStep) {
     struct Case {
         LoopType type;
-        float at, expected;
+        float valueAt1_75;
+        std::string order;  // callbacks at the start (s), middle (m) and end (e)
     };
-    for (const Case& k : {Case{LoopType::Restart, 1.75f, 0.75f}, Case{LoopType::Yoyo, 1.75f, 0.25f}}) {
+    // A yoyo runs the middle and start callbacks again on the way back, but a
+    // callback right on a turning point fires once, not on arrival and departure.
+    const Case cases[] = {{LoopType::Restart, 0.75f, "smesmesme"},
+                          {LoopType::Yoyo, 0.25f, "smemsme"}};
+    for (const Case& k : cases) {
         a = 0;
-        int marks = 0, done = 0;
+        std::string order;
+        int done = 0;
         Sequence seq = tm.NewSequence(Clock::Game);
-        seq.Append(Float(a, 1, 1)).InsertCallback(0.5f, [&] { ++marks; });
+        seq.InsertCallback(0, [&] { order += 's'; })
+            .Append(Float(a, 1, 1))
+            .InsertCallback(0.5f, [&] { order += 'm'; })
+            .AppendCallback([&] { order += 'e'; });
         seq.SetLoops(3, k.type).OnComplete([&] { ++done; });
-        tm.Update(k.at, 0);
-        EXPECT_FLOAT_EQ(a, k.expected);
-        EXPECT_EQ(marks, 2);
+        tm.Update(1.75f, 0);
+        EXPECT_FLOAT_EQ(a, k.valueAt1_75);
         tm.Update(100, 0);
-        EXPECT_EQ(marks, 3);
+        EXPECT_EQ(order, k.order);
         EXPECT_EQ(done, 1);
         EXPECT_EQ(a, 1.0f);  // three loops: a yoyo ends going forward too
     }
@@ -550,10 +563,11 @@ TEST_F(TweenTest, NestedSequencesRunInsideTheirParentsLoops) {
         .Append(Float(a, 1, 0.5f))
         .AppendCallback([&] { events.push_back("i1"); });
     Sequence outer = tm.NewSequence(Clock::Game);
+    inner.OnKill([&] { events.push_back("inner gone"); });
     outer.Append(inner).AppendCallback([&] { events.push_back("o"); }).SetLoops(2);
     EXPECT_FLOAT_EQ(outer.Duration(), 0.5f);
     tm.Update(5, 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"i0", "i1", "o", "i0", "i1", "o"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"i0", "i1", "o", "i0", "i1", "o", "inner gone"}));
     EXPECT_FALSE(inner.IsActive());
 }
 
@@ -610,15 +624,16 @@ TEST_F(TweenTest, PauseHoldsATweenUntilPlay) {
 
 TEST_F(TweenTest, BadInputIsReportedAndKeepsTheRest) {
     int done = 0;
-    tm.To(std::function<float()>{}, [&](float x) { a = x; }, 1, 0.5f, Clock::Game)
+    tm.To(
+          std::function<float()>{}, [&](float x) { a = x; }, 1, 0.5f, Clock::Game)
         .OnComplete([&] { ++done; });
     EXPECT_TRUE(LoggedError());
     Log::Reset();
     Tween t = Float(b, 1, 1).SetLoops(2).SetLoops(0);
     EXPECT_TRUE(LoggedError());
     tm.Update(1.5f, 0);
-    EXPECT_EQ(done, 1);    // still times out and calls back
-    EXPECT_EQ(a, 0.0f);    // but drives nothing
+    EXPECT_EQ(done, 1);        // still times out and calls back
+    EXPECT_EQ(a, 0.0f);        // but drives nothing
     EXPECT_FLOAT_EQ(b, 0.5f);  // the two loops stuck
     Log::Reset();
     tm.Update(-1, std::nanf(""));
@@ -639,7 +654,8 @@ TEST_F(TweenTest, NullAndOrphanedHandlesAreHarmless) {
     Tween orphan;
     {
         TweenManager shortLived;
-        orphan = shortLived.DelayedCall(1, [] { ADD_FAILURE(); }, Clock::Real);
+        orphan = shortLived.DelayedCall(
+            1, [] { ADD_FAILURE(); }, Clock::Real);
     }
     orphan.Complete();
     orphan.Kill();
@@ -649,7 +665,10 @@ TEST_F(TweenTest, NullAndOrphanedHandlesAreHarmless) {
 TEST(TweenGlobalTest, ResetTweensDropsEverythingSilently) {
     ResetTweens();
     bool fired = false;
-    Tweens().DelayedCall(0.1f, [&] { fired = true; }, Clock::Game).OnKill([&] { fired = true; });
+    Tweens()
+        .DelayedCall(
+            0.1f, [&] { fired = true; }, Clock::Game)
+        .OnKill([&] { fired = true; });
     EXPECT_EQ(Tweens().ActiveCount(), 1);
     ResetTweens();
     Tweens().Update(1, 1);

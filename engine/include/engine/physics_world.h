@@ -57,8 +57,8 @@ inline constexpr std::uint32_t kAll = 126;
 
 struct BodyDef {
     BodyKind kind = BodyKind::Dynamic;
-    Vec2 position;          ///< body origin, world units
-    float angleDeg = 0;     ///< about +Z, counter-clockwise
+    Vec2 position;                 ///< body origin, world units
+    float angleDeg = 0;            ///< about +Z, counter-clockwise
     float linearDamping = 0.05f;   ///< 1/s
     float angularDamping = 0.05f;  ///< 1/s
     float gravityScale = 1;
@@ -76,11 +76,11 @@ struct BoxDef {
     Vec3 center{};
     /// Triggers overlap, never push, and add no mass.
     bool isTrigger = false;
-    float density = 1;        ///< kg per square unit of the X-Y face; >= 0
-    float friction = 0.6f;    ///< >= 0
-    float restitution = 0.0f; ///< 0..1
-    int layer = 0;            ///< 0..31; every layer collides with every other
-    std::uint64_t user = 0;   ///< opaque to the server, handed back by User()
+    float density = 1;         ///< kg per square unit of the X-Y face; >= 0
+    float friction = 0.6f;     ///< >= 0
+    float restitution = 0.0f;  ///< 0..1
+    int layer = 0;             ///< 0..31; every layer collides with every other
+    std::uint64_t user = 0;    ///< opaque to the server, handed back by User()
 };
 
 /// One overlapping pair seen after a step. `other` may itself be a trigger, in
@@ -158,7 +158,8 @@ public:
     /// Overrides the density-based mass (kg, > 0); rotational inertia scales
     /// with it. Kept across collider changes and constraint changes.
     void SetMass(BodyId body, float kg);
-    /// Current mass in kg (0 for static and held bodies).
+    /// Current mass in kg: 0 for static and held bodies; 1 for a dynamic body
+    /// whose colliders weigh nothing (triggers, disabled, zero density).
     float Mass(BodyId body) const;
 
     bool IsAwake(BodyId body) const;

@@ -64,6 +64,8 @@ private:
 
 /// The process-wide store the game uses. `Open` picks the folder; a call made
 /// before any `Open` opens the store in `AppPaths::PersistentDataPath()`.
+/// Open, OpenInMemory and Close belong to the main thread while no other call
+/// is running; the reads and writes may come from any thread.
 class Preferences {
 public:
     /// Closes any open store and opens the one in `dir`. True when the store is

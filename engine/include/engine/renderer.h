@@ -19,12 +19,14 @@ namespace engine {
 
 class Window;
 
+/// Defaults frame a pit 5 units wide whose floor (y = 0) runs from z = -4 to
+/// z = 8, seen from behind the shooter and above, on a portrait screen.
 struct Camera {
-    Vec3 position{0, 9.5f, -13.5f};
-    Vec3 target{0, 3.2f, 2.5f};
+    Vec3 position{0, 9, -11};
+    Vec3 target{0, 0.5f, 4.5f};
     Vec3 up{0, 1, 0};
     /// Vertical field of view, degrees.
-    float fovYDeg = 42;
+    float fovYDeg = 46;
     /// View depths (world units) outside [nearClip, farClip] are not drawn;
     /// polygons crossing the near plane are clipped.
     float nearClip = 0.1f, farClip = 200;
@@ -133,6 +135,12 @@ public:
     /// Output size in pixels; follows window resizes at BeginFrame.
     int Width() const;
     int Height() const;
+
+    /// Soft shadows of cubes on the horizontal plane y = groundY (world units),
+    /// fading as a cube rises above it; opacity 0 (the default) turns them off.
+    /// They are drawn just before the first cube, so floors belong in a lower
+    /// layer than cubes.
+    void SetCubeShadows(float groundY, float opacity);
 
     void SetCamera(const Camera& camera);
     const Camera& GetCamera() const;

@@ -157,8 +157,8 @@ extern template class TweenHandle<Sequence>;
 /// rotation; the others interpolate linearly.
 template <class T>
 concept TweenValue = std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, int> ||
-                     std::same_as<T, Vec2> || std::same_as<T, Vec3> ||
-                     std::same_as<T, Color> || std::same_as<T, Quat>;
+    std::same_as<T, Vec2> || std::same_as<T, Vec3> || std::same_as<T, Color> ||
+    std::same_as<T, Quat>;
 
 /// The value kind of a getter: what it returns, without const or reference.
 template <class Getter>
@@ -180,10 +180,9 @@ public:
     /// for a float getter). An empty getter or setter is an error: the tween
     /// still keeps time and runs its callbacks, but touches no value.
     template <class Getter, class Setter>
-        requires TweenValue<TweenValueOf<Getter>> &&
-                 std::invocable<Setter&, TweenValueOf<Getter>>
-    Tween To(Getter getter, Setter setter, std::type_identity_t<TweenValueOf<Getter>> end,
-             float duration, Clock clock) {
+    requires TweenValue<TweenValueOf<Getter>> && std::invocable<Setter&, TweenValueOf<Getter>> Tween
+    To(Getter getter, Setter setter, std::type_identity_t<TweenValueOf<Getter>> end, float duration,
+       Clock clock) {
         using T = TweenValueOf<Getter>;
         return MakeTo(std::function<T()>(std::move(getter)),
                       std::function<void(T)>(std::move(setter)), end, duration, clock);
@@ -256,14 +255,11 @@ private:
     Tween MakeTo(std::function<double()> g, std::function<void(double)> s, double end, float d,
                  Clock c);
     Tween MakeTo(std::function<int()> g, std::function<void(int)> s, int end, float d, Clock c);
-    Tween MakeTo(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d,
-                 Clock c);
-    Tween MakeTo(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d,
-                 Clock c);
+    Tween MakeTo(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d, Clock c);
+    Tween MakeTo(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d, Clock c);
     Tween MakeTo(std::function<Color()> g, std::function<void(Color)> s, Color end, float d,
                  Clock c);
-    Tween MakeTo(std::function<Quat()> g, std::function<void(Quat)> s, Quat end, float d,
-                 Clock c);
+    Tween MakeTo(std::function<Quat()> g, std::function<void(Quat)> s, Quat end, float d, Clock c);
 
     template <class Node>
     std::shared_ptr<Node> Register(std::shared_ptr<Node> node);

@@ -1,0 +1,68 @@
+// Cost of one fixed physics step over piles of cubes in a pit: a settled
+// (sleeping) pile is what the game steps most of the time; an awake one is the
+// moment after a shot or a merge shakes it.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/physics_world.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Pile {
+    PhysicsWorld world;
+    std::vector<BodyId> cubes;
+
+    Pile(int width, int rows) {
+        const float half = width * 0.5f;
+        auto wall = [&](Vec2 at, Vec3 extents) {
+            BodyId b = world.CreateBody({.kind = BodyKind::Static, .position = at});
+            world.AddBox(b, {.halfExtents = extents});
+        };
+        wall({0, -0.5f}, {half + 1, 0.5f, 0.5f});
+        wall({-half - 0.5f, 15}, {0.5f, 15, 0.5f});
+        wall({half + 0.5f, 15}, {0.5f, 15, 0.5f});
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < width; ++c) {
+                BodyId b =
+                    world.CreateBody({.position = {c - (width - 1) * 0.5f, 0.5f + r * 1.02f}});
+                world.AddBox(b, {});
+                world.AddBox(b, {.halfExtents = {0.52f, 0.52f, 0.52f}, .isTrigger = true});
+                world.SetConstraints(b, constraints::kPlanar);
+                cubes.push_back(b);
+            }
+        }
+        for (int i = 0; i < 600; ++i) world.Step(kDt);
+    }
+};
+
+void StepSettledPile(benchmark::State& state) {
+    Pile pile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        pile.world.Step(kDt);
+        benchmark::DoNotOptimize(pile.world.TriggerContacts().data());
+    }
+    state.counters["cubes"] = static_cast<double>(pile.cubes.size());
+}
+
+void StepAwakePile(benchmark::State& state) {
+    Pile pile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (BodyId b : pile.cubes) pile.world.SetVelocity(b, {0, 0});  // wakes it
+        state.ResumeTiming();
+        pile.world.Step(kDt);
+        benchmark::DoNotOptimize(pile.world.TriggerContacts().data());
+    }
+    state.counters["cubes"] = static_cast<double>(pile.cubes.size());
+}
+
+// {width, rows}: 40 cubes in the game's 5-wide pit, 150 in a 15-wide one.
+BENCHMARK(StepSettledPile)->Args({5, 8})->Args({15, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepAwakePile)->Args({5, 8})->Args({15, 10})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

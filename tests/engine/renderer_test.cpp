@@ -1,0 +1,392 @@
+#if __has_include(<SDL_image.h>)
+#include <SDL_image.h>
+#else
+#include <SDL2/SDL_image.h>
+#endif
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/window.h"
+#include "rich_text.h"
+
+using namespace engine;
+
+namespace {
+
+float Diff(Color a, Color b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+constexpr Color kSky{0.10f, 0.30f, 0.80f};
+constexpr Color kRed{0.90f, 0.15f, 0.15f};
+constexpr Color kGreen{0.15f, 0.80f, 0.25f};
+
+/// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::Reset();
+        std::string error;
+        r = Renderer::CreateHeadless(kW, kH, &error);
+        ASSERT_TRUE(r) << error;
+        Camera cam;
+        cam.position = {0, 2, -6};
+        cam.target = {0, 0, 0};
+        r->SetCamera(cam);
+    }
+
+    CubeDraw Cube(Vec3 at, Color color) {
+        CubeDraw c;
+        c.position = at;
+        c.color = color;
+        return c;
+    }
+    Color At(Vec2 p) const {
+        return r->PixelAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    }
+
+    static constexpr int kW = 360, kH = 640;
+    std::unique_ptr<Renderer> r;
+};
+
+TEST_F(RendererTest, CubeShowsItsColourWhereItProjectsAndBackgroundElsewhere) {
+    r->BeginFrame(kSky, kSky);
+    r->DrawCube(Cube({0, 0, 0}, kRed));
+    r->EndFrame();
+    Vec2 centre = r->WorldToScreen({0, 0, 0});
+    EXPECT_NEAR(centre.x, kW / 2.0f, 0.5f);
+    EXPECT_LT(Diff(At(centre), kRed), 0.12f) << "the front face carries the cube's own colour";
+    EXPECT_LT(Diff(r->PixelAt(2, 2), kSky), 0.01f);
+    EXPECT_LT(Diff(r->PixelAt(kW - 3, kH - 3), kSky), 0.01f);
+    // The top face is seen from above and lit more strongly than the front.
+    Vec2 top = r->WorldToScreen({0, 0.5f, 0});
+    Color topColor = At(top);
+    EXPECT_GT(topColor.r + topColor.g + topColor.b, At(centre).r + At(centre).g + At(centre).b);
+}
+
+TEST_F(RendererTest, ProjectionFollowsTheLeftHandedConventionAndRaysRoundTrip) {
+    Vec2 c = r->WorldToScreen({0, 0, 0});
+    EXPECT_GT(r->WorldToScreen({1, 0, 0}).x, c.x) << "+X is to the right";
+    EXPECT_LT(r->WorldToScreen({0, 1, 0}).y, c.y) << "+Y is up, screen y grows down";
+    EXPECT_LT(r->WorldToScreen({0, 0, 4}).y, c.y) << "further into the screen rises toward the horizon";
+    EXPECT_EQ(r->WorldToScreen({0, 2, -8}).x, -1e6f) << "behind the camera";
+
+    const Vec2 pixels[] = {{0, 0}, {kW / 2.0f, kH / 2.0f}, {kW - 1.0f, 17}, {33, kH - 1.0f}};
+    for (Vec2 px : pixels) {
+        Ray ray = r->ScreenPointToRay(px);
+        EXPECT_NEAR(ray.direction.Length(), 1.0f, 1e-4f);
+        for (float t : {0.0f, 3.0f, 40.0f}) {
+            Vec2 back = r->WorldToScreen(ray.origin + ray.direction * t);
+            EXPECT_NEAR(back.x, px.x, 0.02f) << "t " << t;
+            EXPECT_NEAR(back.y, px.y, 0.02f) << "t " << t;
+        }
+    }
+    Ray mid = r->ScreenPointToRay({kW / 2.0f, kH / 2.0f});
+    Vec3 forward = (Vec3{0, 0, 0} - Vec3{0, 2, -6}).Normalized();
+    EXPECT_GT(Vec3::Dot(mid.direction, forward), 0.9999f);
+    EXPECT_NEAR((mid.origin - Vec3{0, 2, -6}).Length(), r->GetCamera().nearClip, 1e-4f);
+}
+
+TEST_F(RendererTest, NearerItemsCoverFartherOnesWhateverTheOrderOfCalls) {
+    for (bool nearFirst : {true, false}) {
+        r->BeginFrame(kSky, kSky);
+        CubeDraw nearCube = Cube({0, 0, 0}, kGreen), farCube = Cube({0, 0.3f, 2.5f}, kRed);
+        farCube.size = {3, 3, 3};
+        if (nearFirst) {
+            r->DrawCube(nearCube);
+            r->DrawCube(farCube);
+        } else {
+            r->DrawCube(farCube);
+            r->DrawCube(nearCube);
+        }
+        r->EndFrame();
+        Vec2 c = r->WorldToScreen({0, 0, 0});
+        EXPECT_LT(Diff(At(c), kGreen), 0.12f) << "near cube submitted first: " << nearFirst;
+        // Beside the small cube the big one behind it shows.
+        Color side = At(r->WorldToScreen({0.9f, 0, -0.5f}));
+        EXPECT_LT(Diff(side, kRed), 0.25f);
+    }
+}
+
+TEST_F(RendererTest, LowerLayersDrawFirstEvenWhenNearer) {
+    // A flat quad right in front of the cube hides it in the same layer but
+    // not from a lower one, which is how floors and walls stay behind cubes.
+    for (int layer : {0, -1}) {
+        r->BeginFrame(kSky, kSky);
+        r->DrawCube(Cube({0, 0, 0}, kRed));
+        QuadDraw q;
+        q.center = {0, 0, -1.5f};
+        q.size = {4, 4};
+        q.color = kGreen;
+        q.layer = layer;
+        r->DrawQuad(q);
+        r->EndFrame();
+        Color c = At(r->WorldToScreen({0, 0, 0}));
+        EXPECT_LT(Diff(c, layer == 0 ? kGreen : kRed), 0.12f) << "layer " << layer;
+    }
+}
+
+TEST_F(RendererTest, OutlineRingsTheSilhouetteAndLabelIsWrittenOnTheFace) {
+    CubeDraw c = Cube({0, 0, 0}, kRed);
+    c.size = {2, 2, 2};
+    c.outlineWidth = 6;
+    c.outlineColor = {1, 1, 0};
+    c.label = "1";
+    r->BeginFrame(kSky, kSky);
+    r->DrawCube(c);
+    r->EndFrame();
+    // Just left of the cube's widest point: the outline; further out: the sky.
+    Vec2 edge = r->WorldToScreen({-1, 0, -1});
+    EXPECT_LT(Diff(At(edge + Vec2{-3, 0}), Color(1, 1, 0)), 0.1f);
+    EXPECT_LT(Diff(At(edge + Vec2{-12, 0}), kSky), 0.01f);
+
+    Vec2 lo = r->WorldToScreen({-1, -1, -1}), hi = r->WorldToScreen({1, 1, -1});
+    int white = 0;
+    for (int y = static_cast<int>(hi.y); y < static_cast<int>(lo.y); ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x)
+            if (Diff(r->PixelAt(x, y), Color(1, 1, 1)) < 0.1f) ++white;
+    EXPECT_GT(white, 100) << "the label's glyph shows on the front face";
+}
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    float amount;
+    int origin;
+    Vec2 filled, empty;  // sample points, as fractions of the rect
+};
+
+class RendererFillTest : public RendererTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(RendererFillTest, PartialFillColoursOnlyItsShare) {
+    const FillCase& fc = GetParam();
+    Rect rect{40, 100, 200, 120};
+    UiRectDraw d;
+    d.rect = rect;
+    d.color = kRed;
+    d.fill = fc.method;
+    d.fillAmount = fc.amount;
+    d.fillOrigin = fc.origin;
+    r->BeginFrame(kSky, kSky);
+    r->DrawUiRect(d);
+    r->EndFrame();
+    auto at = [&](Vec2 f) { return At({rect.x + rect.w * f.x, rect.y + rect.h * f.y}); };
+    EXPECT_LT(Diff(at(fc.filled), kRed), 0.02f);
+    EXPECT_LT(Diff(at(fc.empty), kSky), 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, RendererFillTest,
+    ::testing::Values(
+        FillCase{"HorizontalFromLeft", FillMethod::Horizontal, 0.5f, 0, {0.45f, 0.5f}, {0.55f, 0.5f}},
+        FillCase{"HorizontalFromRight", FillMethod::Horizontal, 0.5f, 1, {0.55f, 0.5f}, {0.45f, 0.5f}},
+        FillCase{"VerticalFromBottom", FillMethod::Vertical, 0.3f, 0, {0.5f, 0.75f}, {0.5f, 0.65f}},
+        FillCase{"VerticalFromTop", FillMethod::Vertical, 0.3f, 1, {0.5f, 0.25f}, {0.5f, 0.35f}},
+        FillCase{"RadialQuarterFromTop", FillMethod::Radial360, 0.25f, 0, {0.6f, 0.4f}, {0.4f, 0.4f}},
+        FillCase{"RadialPastHalf", FillMethod::Radial360, 0.7f, 0, {0.4f, 0.6f}, {0.4f, 0.4f}},
+        FillCase{"RadialFromBottom", FillMethod::Radial360, 0.25f, 2, {0.4f, 0.6f}, {0.6f, 0.6f}},
+        FillCase{"NoneIgnoresAmount", FillMethod::None, 0.1f, 0, {0.9f, 0.9f}, {-0.1f, 0.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, RoundedCornersBordersAndGradientsLandWhereAsked) {
+    UiRectDraw d;
+    d.rect = {40, 100, 200, 120};
+    d.color = kRed;
+    d.gradientBottom = kGreen;
+    d.radius = 40;
+    d.borderColor = {1, 1, 1};
+    d.borderWidth = 6;
+    r->BeginFrame(kSky, kSky);
+    r->DrawUiRect(d);
+    r->EndFrame();
+    EXPECT_LT(Diff(r->PixelAt(42, 102), kSky), 0.01f) << "the corner is cut round";
+    EXPECT_LT(Diff(r->PixelAt(140, 102), Color(1, 1, 1)), 0.02f) << "border along the top";
+    EXPECT_LT(Diff(r->PixelAt(140, 112), kRed), 0.1f) << "gradient starts at the top colour";
+    EXPECT_LT(Diff(r->PixelAt(140, 208), kGreen), 0.1f) << "and ends at the bottom colour";
+}
+
+TEST_F(RendererTest, LastFinishedFrameStaysReadableWhileTheNextIsDrawn) {
+    // Nothing drawn: the frame is just its gradient.
+    r->BeginFrame(kRed, kGreen);
+    r->EndFrame();
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, 5), kRed), 0.02f);
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, kH - 6), kGreen), 0.02f);
+
+    r->BeginFrame(kSky, kSky);
+    UiRectDraw d;
+    d.rect = {0, 0, kW, kH};
+    d.color = {1, 1, 1};
+    r->DrawUiRect(d);
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, 5), kRed), 0.02f) << "the open frame is not shown yet";
+    r->EndFrame();
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, 5), Color(1, 1, 1)), 0.01f);
+    EXPECT_EQ(r->PixelAt(-1, 0), Color(0, 0, 0, 0));
+}
+
+TEST_F(RendererTest, ScreenshotIsAReadablePngOfTheFinishedFrame) {
+    std::string path = ::testing::TempDir() + "pellix_renderer_shot.png";
+    std::string error;
+    EXPECT_FALSE(r->SaveScreenshot(path, &error));
+    EXPECT_NE(error.find("no frame"), std::string::npos) << error;
+
+    r->BeginFrame(kRed, kGreen);
+    r->DrawCube(Cube({0, 0, 0}, kSky));
+    r->EndFrame();
+    ASSERT_TRUE(r->SaveScreenshot(path, &error)) << error;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_TRUE(raw) << IMG_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->w, kW);
+    EXPECT_EQ(img->h, kH);
+    auto pixel = [&](int x, int y) {
+        Uint32 p = static_cast<const Uint32*>(img->pixels)[y * (img->pitch / 4) + x];
+        return Color(((p >> 16) & 0xff) / 255.0f, ((p >> 8) & 0xff) / 255.0f, (p & 0xff) / 255.0f);
+    };
+    Vec2 c = r->WorldToScreen({0, 0, 0});
+    for (Vec2 p : {Vec2{3, 3}, Vec2{kW - 4.0f, kH - 4.0f}, c}) {
+        int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        EXPECT_LT(Diff(pixel(x, y), r->PixelAt(x, y)), 0.004f) << x << "," << y;
+    }
+    SDL_FreeSurface(img);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(r->SaveScreenshot("/nonexistent-dir/shot.png", &error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+TEST_F(RendererTest, CentredTextIsCentredInItsRect) {
+    ASSERT_TRUE(r->FontsAvailable());
+    Rect rect{30, 200, 300, 120};
+    UiTextDraw t;
+    t.text = "2048";
+    t.rect = rect;
+    t.fontPx = 60;
+    t.color = {1, 1, 1};
+    r->BeginFrame({0, 0, 0}, {0, 0, 0});
+    r->DrawUiText(t);
+    r->EndFrame();
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (r->PixelAt(x, y).r > 0.5f) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    ASSERT_GE(maxX, 0) << "some text was drawn";
+    Vec2 size = r->MeasureText(t.text, t.fontPx, true);
+    EXPECT_NEAR(maxX - minX, size.x, 8);
+    EXPECT_NEAR((minX + maxX) / 2.0f, rect.x + rect.w / 2, 3);
+    EXPECT_NEAR((minY + maxY) / 2.0f, rect.y + rect.h / 2, 4);
+}
+
+TEST_F(RendererTest, MeasureTextFollowsLinesAndSizeTags) {
+    ASSERT_TRUE(r->FontsAvailable());
+    Vec2 one = r->MeasureText("88", 40, true);
+    Vec2 two = r->MeasureText("88\n88", 40, true);
+    Vec2 big = r->MeasureText("<size=80>88</size>", 40, true);
+    EXPECT_GT(one.x, 0);
+    EXPECT_NEAR(two.x, one.x, 0.5f);
+    EXPECT_NEAR(two.y, 2 * one.y, 1.0f);
+    EXPECT_NEAR(big.x, 2 * one.x, 3.0f);
+    EXPECT_GT(r->MeasureText("88", 40, true).x, r->MeasureText("88", 40, false).x);
+}
+
+TEST(RichTextTest, SplitsLinesAndSizedRuns) {
+    auto lines = gfx::ParseRichText("Best\n<size=20>x</size>9<size=5>", 40);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].runs.size(), 1u);
+    EXPECT_EQ(lines[0].runs[0].text, "Best");
+    EXPECT_EQ(lines[0].runs[0].px, 40);
+    ASSERT_EQ(lines[1].runs.size(), 2u);
+    EXPECT_EQ(lines[1].runs[0].text, "x");
+    EXPECT_EQ(lines[1].runs[0].px, 20);
+    EXPECT_EQ(lines[1].runs[1].text, "9");
+    EXPECT_EQ(lines[1].runs[1].px, 40) << "an unclosed tag at the end draws nothing";
+
+    // Anything that is not a well-formed size tag is plain text.
+    for (const char* literal : {"a<b", "<size=>x", "<size=abc>x", "</size>x", "<size=-3>x", "<size=12"}) {
+        auto l = gfx::ParseRichText(literal, 30);
+        ASSERT_EQ(l.size(), 1u) << literal;
+        ASSERT_EQ(l[0].runs.size(), 1u) << literal;
+        EXPECT_EQ(l[0].runs[0].text, literal);
+        EXPECT_EQ(l[0].runs[0].px, 30);
+    }
+}
+
+TEST(RendererSetupTest, MissingFontsAreLoggedAndEverythingElseStillDraws) {
+    Log::Reset();
+    ScopedEnv env("PELLIX_FONT_DIR", "/nonexistent/pellix-fonts");
+    std::string error;
+    auto r = Renderer::CreateHeadless(64, 64, &error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_FALSE(r->FontsAvailable());
+    int errors = 0;
+    for (const LogLine& l : Log::All()) {
+        if (l.level != LogLevel::Error) continue;
+        ++errors;
+        EXPECT_NE(l.text.find("/nonexistent/pellix-fonts/DejaVuSans.ttf"), std::string::npos) << l.text;
+        EXPECT_NE(l.text.find("DejaVuSans-Bold.ttf"), std::string::npos) << l.text;
+    }
+    EXPECT_EQ(errors, 1);
+
+    r->BeginFrame(kSky, kSky);
+    UiTextDraw t;
+    t.text = "12";
+    t.rect = {0, 0, 64, 64};
+    r->DrawUiText(t);
+    CubeDraw c;
+    c.color = kRed;
+    c.label = "12";
+    r->DrawCube(c);
+    UiRectDraw d;
+    d.rect = {0, 0, 10, 10};
+    d.color = kGreen;
+    r->DrawUiRect(d);
+    r->EndFrame();
+    EXPECT_LT(Diff(r->PixelAt(4, 4), kGreen), 0.01f);
+    EXPECT_GT(r->MeasureText("12", 40, true).x, 0) << "layouts get an estimate";
+}
+
+TEST(RendererSetupTest, BadSizesAndMissingDisplaysFailWithAMessage) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{20000, 10}}) {
+        std::string error;
+        EXPECT_FALSE(Renderer::CreateHeadless(w, h, &error));
+        EXPECT_NE(error.find("size"), std::string::npos) << error;
+    }
+    ScopedEnv env("SDL_VIDEODRIVER", "pellix-no-such-driver");
+    std::string error;
+    EXPECT_FALSE(Window::Open("Pellix 3D", 320, 480, &error));
+    EXPECT_EQ(error.rfind("no display could be opened: ", 0), 0u) << error;
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "board_fixture.h"
+
+#include "game/audio_ui/audio_system.h"
+
+using namespace pellix;
+using pellix::testing::BoardTest;
+
+namespace {
+
+class MatchingTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        gm->hooks.postHighestIndex = [this](int i) { posted.push_back(i); };
+        gm->hooks.trackEvent = [this](const std::string& e) { events.push_back(e); };
+        gm->hooks.loadPopup = [this](const std::string& n, bool) { popups.push_back(n); };
+        gm->Play();
+        Frames(20);
+    }
+    /// Shoots the waiting cube, set to `index`, straight down at world x.
+    void ShootIndexAt(int index, float x) {
+        gm->CurrentInitBlock()->SetIndex(index);
+        ShootAt(OffsetFor(x));
+    }
+    Block* Only() {
+        EXPECT_EQ(gm->Blocks().size(), 1u);
+        return gm->Blocks().empty() ? nullptr : gm->Blocks()[0];
+    }
+    std::vector<int> posted;
+    std::vector<std::string> events, popups;
+};
+
+}  // namespace
+
+TEST_F(MatchingTest, RestingEqualNeighboursMergeExactlyOnceAtTheLowerPlace) {
+    gm->RestoreBlock({1, 0.5f, 0}, {0, 0, 0}, 3);
+    gm->RestoreBlock({1, 1.52f, 0}, {0, 0, 0}, 3);
+    AudioSystem::TakeRequested();
+    Seconds(1);
+    Block* b = Only();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Index(), 4);
+    EXPECT_NEAR(b->transform().position().x, 1, 0.02f);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f) << "the result takes the lower cube's place";
+    EXPECT_EQ(gm->Score(), 32);
+    std::vector<std::string> combos;
+    for (const auto& s : AudioSystem::TakeRequested())
+        if (s.rfind("combo", 0) == 0) combos.push_back(s);
+    EXPECT_EQ(combos, std::vector<std::string>{"combo00"}) << "one pairing, though both report every step";
+}
+
+TEST_F(MatchingTest, MergedCubeMergesAgainAtOnceInAChain) {
+    gm->RestoreBlock({-2, 0.5f, 0}, {0, 0, 0}, 1);
+    gm->RestoreBlock({-2, 1.52f, 0}, {0, 0, 0}, 0);
+    gm->RestoreBlock({-2, 2.54f, 0}, {0, 0, 0}, 0);
+    Seconds(1.5f);
+    Block* b = Only();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Index(), 2);
+    EXPECT_EQ(gm->Score(), 4 + 8);
+    EXPECT_EQ(gm->ComboCount(), 2);
+}
+
+TEST_F(MatchingTest, GoldCubeJoinsWhatItTouchesFirst) {
+    gm->RestoreBlock({0, 0.5f, 0}, {0, 0, 0}, 4);  // 32
+    gm->UseGoldHint();
+    ASSERT_TRUE(gm->CurrentInitBlock()->IsGold());
+    ShootAt(0);
+    Seconds(1.5f);
+    Block* b = Only();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Index(), 5) << "gold on 32 gives 64";
+    EXPECT_FALSE(b->IsGold());
+    EXPECT_EQ(gm->Score(), 64);
+}
+
+TEST_F(MatchingTest, TwoGoldCubesNeitherMergeNorLandEachOther) {
+    gm->UseGoldHint();
+    ShootAt(OffsetFor(-1));
+    Seconds(1.0f);
+    gm->UseGoldHint();
+    ShootAt(OffsetFor(-1));
+    Seconds(0.25f);
+    ASSERT_EQ(gm->Blocks().size(), 2u);
+    EXPECT_TRUE(gm->Blocks()[1]->IsShooting()) << "gold on gold is no landing";
+    Seconds(1.5f);
+    ASSERT_EQ(gm->Blocks().size(), 2u);
+    EXPECT_TRUE(gm->Blocks()[0]->IsGold());
+    EXPECT_TRUE(gm->Blocks()[1]->IsGold());
+    EXPECT_FALSE(gm->Blocks()[1]->IsShooting()) << "the one-second window ended it";
+    EXPECT_EQ(gm->Score(), 0);
+}
+
+TEST_F(MatchingTest, PlainLandingResetsTheComboAPairingLandingDoesNot) {
+    gm->RestoreBlock({-2, 0.5f, 0}, {0, 0, 0}, 0);
+    gm->RestoreBlock({0, 0.5f, 0}, {0, 0, 0}, 3);
+    gm->RestoreBlock({2, 0.5f, 0}, {0, 0, 0}, 5);
+    Seconds(0.5f);
+    ShootIndexAt(3, 0);  // pairs with its landing contact
+    Seconds(1.0f);
+    EXPECT_EQ(gm->ComboCount(), 1);
+    ShootIndexAt(4, 0);  // lands on the new 32... and pairs again
+    Seconds(1.0f);
+    EXPECT_EQ(gm->ComboCount(), 2) << "well-aimed shots keep the combo going";
+    ShootIndexAt(2, -2);  // 8 on a 2: a wasted shot
+    Seconds(1.0f);
+    EXPECT_EQ(gm->ComboCount(), 0);
+}
+
+TEST_F(MatchingTest, NewRecordsPostTheIndexAndPromptFromFiveHundredTwelve) {
+    gm->RestoreBlock({-1, 0.5f, 0}, {0, 0, 0}, 6);
+    gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, 6);
+    Seconds(1);
+    EXPECT_EQ(gm->HighestIndex(), 7);
+    EXPECT_EQ(posted, std::vector<int>{7});
+    EXPECT_TRUE(popups.empty()) << "the first 256 opens no prompt";
+    EXPECT_FALSE(gm->DisableTouch());
+
+    gm->RestoreBlock({0.03f, 0.5f, 0}, {0, 0, 0}, 7);
+    Seconds(1);
+    EXPECT_EQ(gm->HighestIndex(), 8);
+    EXPECT_EQ(events, std::vector<std::string>{"first512"});
+    EXPECT_EQ(popups, std::vector<std::string>{"Compliment"});
+    EXPECT_TRUE(gm->DisableTouch());
+}
+
+TEST_F(MatchingTest, RatingPromptWinsWhenItMayShowAndHugeRecordsSendNoEvent) {
+    gm->hooks.canShowRating = [] { return true; };
+    gm->RestoreBlock({-1, 0.5f, 0}, {0, 0, 0}, 15);
+    gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, 15);
+    Seconds(1);
+    EXPECT_EQ(gm->HighestIndex(), 16);
+    EXPECT_TRUE(events.empty()) << "no first-event past 65536";
+    EXPECT_EQ(popups, std::vector<std::string>{"Rating"});
+}
