@@ -88,7 +88,8 @@ void Block::UpdateConstraint() { Rig->SetConstraints(FreeConstraints); }
 
 void Block::CollectCoin() {
     if (!hasCoin) return;
-    GameManager::instance()->hooks.hudCoinToPiggyBank(transform().position());
+    if (auto& toPiggyBank = GameManager::instance()->hooks.hudCoinToPiggyBank)
+        toPiggyBank(transform().position());
     if (Coin) Coin->SetActive(false);
     hasCoin = false;
 }

@@ -133,3 +133,24 @@ TEST_F(MatchingTest, RatingPromptWinsWhenItMayShowAndHugeRecordsSendNoEvent) {
     EXPECT_TRUE(events.empty()) << "no first-event past 65536";
     EXPECT_EQ(popups, std::vector<std::string>{"Rating"});
 }
+
+TEST_F(MatchingTest, CoinCubeHandsItsCoinOnWhenItMergesOrExplodes) {
+    std::vector<engine::Vec3> coins;
+    gm->hooks.hudCoinToPiggyBank = [&](engine::Vec3 p) { coins.push_back(p); };
+    gm->RestoreBlock({-2, 0.5f, 0}, {0, 0, 0}, 2);
+    Block* w = gm->CurrentInitBlock();
+    w->OnInit(2, true);
+    w->SetCanShoot(true);
+    ShootAt(OffsetFor(-2));
+    Seconds(1);
+    EXPECT_EQ(coins.size(), 1u) << "merging hands the coin on";
+    Block* c = gm->CurrentInitBlock();
+    c->OnInit(4, true);
+    c->SetCanShoot(true);
+    ShootAt(OffsetFor(2));
+    Seconds(1);
+    ASSERT_EQ(gm->Blocks().size(), 2u);
+    gm->TerminateBlock(gm->Blocks()[1]);
+    EXPECT_EQ(coins.size(), 2u) << "so does an explosion";
+    EXPECT_FALSE(gm->Blocks()[0]->HasCoin());
+}

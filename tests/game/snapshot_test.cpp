@@ -1,0 +1,182 @@
+#include "board_fixture.h"
+#include "script_helper.h"
+
+#include "engine/tween.h"
+#include "game/persistence/game_data.h"
+
+using namespace pellix;
+using pellix::testing::BoardTest;
+
+namespace {
+constexpr const char* kExample =
+    R"({"gameDuration":0,"score":136,"currentNumIndex":3,"blocks":[{"posX":-0.25,"posY":0.5,"posZ":0,"rotX":0,"rotY":0,"rotZ":90,"index":5}],"highestIndex":6,"reviveTime":0})";
+
+using SnapshotTest = BoardTest;
+
+bool Logged(engine::LogLevel level, const std::string& prefix) {
+    for (const auto& l : engine::Log::All())
+        if (l.level == level && l.text.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(SnapshotTest, ExampleBoardRestoresAndIsWrittenBackByteForByte) {
+    GameData::SaveGame(kExample);
+    gm->Play();
+    ASSERT_EQ(gm->Blocks().size(), 1u);
+    Block* b = gm->Blocks()[0];
+    EXPECT_EQ(b->Index(), 5);
+    EXPECT_EQ(b->transform().position(), engine::Vec3(-0.25f, 0.5f, 0));
+    EXPECT_FLOAT_EQ(b->transform().localEulerAngles().z, 90);
+    EXPECT_EQ(gm->CurrentInitBlock()->Index(), 3);
+    EXPECT_EQ(gm->Score(), 136);
+    EXPECT_TRUE(gm->IsStarted());
+    EXPECT_TRUE(Logged(engine::LogLevel::Info, std::string("LOAD \n ") + kExample));
+
+    gm->SaveGame(false);
+    EXPECT_EQ(GameData::GetGameData(), kExample);
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, kExample)) << "the stored text is logged";
+}
+
+TEST_F(SnapshotTest, RoundTripKeepsEveryCubeWhereItRests) {
+    gm->Play();
+    gm->RestoreBlock({-2, 0.5f, 0}, {0, 0, 0}, 3);
+    gm->RestoreBlock({0, 0.5f, 0}, {0, 0, 30}, 1);
+    gm->RestoreBlock({2, 0.5f, 0}, {0, 0, 0}, 2);
+    gm->RestoreBlock({0, 1.6f, 0}, {0, 0, 0}, 3);
+    gm->RestoreBlock({0.02f, 3.0f, 0}, {0, 0, 0}, 3);  // will merge with the one below
+    Seconds(2);
+    ASSERT_GT(gm->Score(), 0);
+    gm->SaveGame(false);
+    std::string text = GameData::GetGameData();
+    auto before = nlohmann::json::parse(text);
+
+    Boot(99);
+    gm->Play();
+    ASSERT_EQ(gm->Blocks().size(), before["blocks"].size());
+    for (size_t i = 0; i < gm->Blocks().size(); ++i) {
+        const auto& e = before["blocks"][i];
+        Block* b = gm->Blocks()[i];
+        EXPECT_EQ(b->Index(), e["index"].get<int>());
+        EXPECT_FLOAT_EQ(b->transform().position().x, e["posX"].get<float>());
+        EXPECT_FLOAT_EQ(b->transform().position().y, e["posY"].get<float>());
+        EXPECT_NEAR(b->transform().localEulerAngles().z, e["rotZ"].get<float>(), 1e-3);
+    }
+    EXPECT_EQ(gm->Score(), before["score"].get<double>());
+    EXPECT_EQ(gm->CurrentInitBlock()->Index(), before["currentNumIndex"].get<int>());
+    gm->SaveGame(false);
+    EXPECT_EQ(GameData::GetGameData(), text) << "restoring and saving again changes nothing";
+}
+
+TEST_F(SnapshotTest, NothingIsSavedAtScoreZeroOrOnceFinished) {
+    gm->Play();
+    GameData::SaveGame("keep");
+    gm->SaveGame(false);
+    EXPECT_EQ(GameData::GetGameData(), "keep") << "score 0: the stored text stays";
+    EXPECT_TRUE(gm->CurrentGameData().empty());
+
+    gm->RestoreBlock({1, 0.5f, 0}, {0, 0, 0}, 0);
+    gm->RestoreBlock({1, 1.52f, 0}, {0, 0, 0}, 0);
+    Seconds(1);
+    ASSERT_EQ(gm->Score(), 4);
+    for (int r = 0; r < 8; ++r) gm->RestoreBlock({-2, 0.5f + r * 1.02f, 0}, {0, 0, 0}, r + 1);
+    Seconds(6);
+    ASSERT_TRUE(gm->IsFinish());
+    EXPECT_EQ(GameData::GetGameData(), "");
+    app_->Pause(true);
+    EXPECT_EQ(GameData::GetGameData(), "") << "leaving during the continue prompt saves nothing";
+    Boot();
+    gm->Play();
+    EXPECT_TRUE(gm->Blocks().empty()) << "a finished game never comes back";
+}
+
+TEST_F(SnapshotTest, SnapshotTakenRightAfterAShotDrawsANewWaitingCube) {
+    gm->Play();
+    gm->RestoreBlock({-1, 0.5f, 0}, {0, 0, 0}, 0);
+    gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, 0);
+    Seconds(1);
+    ShootAt(OffsetFor(2));
+    Frames(5);
+    app_->Pause(true);
+    auto j = nlohmann::json::parse(GameData::GetGameData());
+    EXPECT_EQ(j["currentNumIndex"], -1);
+    EXPECT_EQ(j["blocks"].size(), 2u) << "the shot cube is on the board already";
+    Boot(3);
+    gm->Play();
+    ASSERT_NE(gm->CurrentInitBlock(), nullptr);
+    EXPECT_LE(gm->CurrentInitBlock()->Index(), 5);
+}
+
+TEST_F(SnapshotTest, HighRecordRaisesTheRangeAndBlowsUpTheSmallCubes) {
+    GameData::SaveGame(
+        R"({"gameDuration":0,"score":99999,"currentNumIndex":0,"blocks":[)"
+        R"({"posX":-2,"posY":0.5,"posZ":0,"rotX":0,"rotY":0,"rotZ":0,"index":0},)"
+        R"({"posX":-1,"posY":0.5,"posZ":0,"rotX":0,"rotY":0,"rotZ":0,"index":1},)"
+        R"({"posX":0,"posY":0.5,"posZ":0,"rotX":0,"rotY":0,"rotZ":0,"index":2},)"
+        R"({"posX":1,"posY":0.5,"posZ":0,"rotX":0,"rotY":0,"rotZ":0,"index":14}],)"
+        R"("highestIndex":14,"reviveTime":1})");
+    gm->Play();
+    BlockIndexController* r = BlockIndexController::instance();
+    EXPECT_EQ(r->BotLimit(), 2);
+    EXPECT_EQ(r->TopLimit(), 8);
+    ASSERT_EQ(gm->Blocks().size(), 2u) << "the 2 and the 4 are blown up";
+    EXPECT_EQ(gm->Blocks()[0]->Index(), 2);
+    EXPECT_EQ(gm->Blocks()[1]->Index(), 14);
+    EXPECT_GE(gm->CurrentInitBlock()->Index(), 2) << "a saved waiting 2 is below the range";
+    EXPECT_EQ(gm->ReviveTime(), 1);
+    EXPECT_FALSE(gm->CanDropTimerTick()) << "the restored cube waits for the player";
+}
+
+TEST_F(SnapshotTest, UnreadableStoredBoardStartsANewGameWithAWarning) {
+    const char* bad[] = {"not json", "[1,2]", R"({"score":"lots"})",
+                         R"({"score":4,"blocks":[{"posX":"a"}]})", R"({"score":4,"blocks":[{"index":-3}]})",
+                         R"({"score":4,"blocks":{"index":1}})"};
+    for (const char* text : bad) {
+        Boot();
+        engine::Log::Reset();
+        GameData::SaveGame(text);
+        gm->Play();
+        EXPECT_TRUE(gm->IsStarted()) << text;
+        EXPECT_TRUE(gm->Blocks().empty()) << text;
+        EXPECT_NE(gm->CurrentInitBlock(), nullptr) << text;
+        EXPECT_TRUE(Logged(engine::LogLevel::Warning, "stored board could not be read")) << text;
+    }
+}
+
+TEST_F(SnapshotTest, RestoredCoinCubeLosesItsCoin) {
+    gm->Play();
+    gm->RestoreBlock({-1, 0.5f, 0}, {0, 0, 0}, 0);
+    gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, 0);
+    Seconds(1);
+    gm->CurrentInitBlock()->OnInit(4, true);
+    ASSERT_TRUE(gm->CurrentInitBlock()->HasCoin());
+    gm->CurrentInitBlock()->SetCanShoot(true);
+    ShootAt(OffsetFor(1.5f));
+    Seconds(2);
+    gm->SaveGame(false);
+    Boot();
+    gm->Play();
+    for (Block* b : gm->Blocks()) EXPECT_FALSE(b->HasCoin());
+}
+
+TEST(SnapshotScripted, PauseStoresTheBoardAndTheNextRunRestoresIt) {
+    auto dir = std::filesystem::temp_directory_path() / ("pellix-snap-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto first = pellix::testing::RunScript(
+        "play\nplace 0 -1 0.5\nplace 0 -1 1.52\nplace 3 1.5 0.5 90\nwait 1\npause\nstate\nprefs\n", dir);
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    auto saved = first.States().at(0);
+    auto second = pellix::testing::RunScript("play\nstate\n", dir, 55);
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    auto restored = second.States().at(0);
+    EXPECT_EQ(restored["score"], saved["score"]);
+    ASSERT_EQ(restored["blocks"].size(), saved["blocks"].size());
+    for (size_t i = 0; i < saved["blocks"].size(); ++i) {
+        EXPECT_EQ(restored["blocks"][i]["index"], saved["blocks"][i]["index"]);
+        EXPECT_NEAR(restored["blocks"][i]["x"].get<double>(), saved["blocks"][i]["x"].get<double>(), 1e-3);
+        EXPECT_NEAR(restored["blocks"][i]["y"].get<double>(), saved["blocks"][i]["y"].get<double>(), 1e-3);
+        EXPECT_NEAR(restored["blocks"][i]["rotZ"].get<double>(), saved["blocks"][i]["rotZ"].get<double>(), 1e-3);
+    }
+    EXPECT_EQ(restored["waiting"]["index"], saved["waiting"]["index"]);
+    std::filesystem::remove_all(dir);
+}
