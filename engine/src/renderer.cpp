@@ -22,18 +22,41 @@ SDL_Color ToSdl(Color c) {
 
 void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
     if (mesh.Empty()) return;
+    // Bad numbers from the game must not reach the rasteriser: drop
+    // non-finite shapes.
+    bool inside = true;
+    for (const Vertex& v : mesh.vertices) {
+        if (!std::isfinite(v.p.x) || !std::isfinite(v.p.y)) return;
+        inside = inside && v.p.x >= -kMargin && v.p.y >= -kMargin && v.p.x <= width_ + kMargin &&
+                 v.p.y <= height_ + kMargin;
+    }
+    const Mesh* src = &mesh;
+    if (!inside) {
+        // The software rasteriser sizes scratch memory by a textured
+        // triangle's bounds, and huge shapes appear legitimately when
+        // something passes close to the camera: cut them to the screen.
+        const HalfPlane screen[4] = {{{-1, 0}, kMargin},
+                                     {{0, -1}, kMargin},
+                                     {{1, 0}, width_ + kMargin},
+                                     {{0, 1}, height_ + kMargin}};
+        clipped_.Clear();
+        ClipMesh(mesh, screen, 4, clipped_);
+        if (clipped_.Empty()) return;
+        src = &clipped_;
+    }
     if (texture != texture_ && !indices_.empty()) Flush();
     texture_ = texture;
     int base = static_cast<int>(vertices_.size());
-    for (const Vertex& v : mesh.vertices)
+    for (const Vertex& v : src->vertices)
         vertices_.push_back({{v.p.x, v.p.y}, ToSdl(v.c), {v.uv.x, v.uv.y}});
-    for (int i : mesh.indices) indices_.push_back(base + i);
+    for (int i : src->indices) indices_.push_back(base + i);
 }
 
 void Batch::Flush() {
     if (!indices_.empty() && renderer_) {
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
     }
     vertices_.clear();
     indices_.clear();
@@ -66,9 +89,11 @@ Renderer::Impl::~Impl() {
 bool Renderer::Impl::MakeTargets(std::string* error) {
     for (SDL_Texture*& t : targets) {
         if (t) SDL_DestroyTexture(t);
-        t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                              height);
         if (!t) {
-            SetError(error, std::string("the frame texture could not be created: ") + SDL_GetError());
+            SetError(error,
+                     std::string("the frame texture could not be created: ") + SDL_GetError());
             return false;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
@@ -162,11 +187,12 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::s
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl->surface) impl->sdl = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->sdl) {
-        SetError(error, std::string("the software renderer could not be created: ") + SDL_GetError());
+        SetError(error,
+                 std::string("the software renderer could not be created: ") + SDL_GetError());
         return nullptr;
     }
     if (!impl->MakeTargets(error)) return nullptr;
-    impl->batch.Bind(impl->sdl);
+    impl->batch.Bind(impl->sdl, impl->width, impl->height);
     impl->text.Init(impl->sdl, &impl->batch);
     impl->projector.Set(impl->camera, width, height);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
@@ -194,21 +220,26 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
         impl->sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!impl->sdl) {
-        SetError(error, std::string("no renderer could be created for the window: ") + SDL_GetError());
+        SetError(error,
+                 std::string("no renderer could be created for the window: ") + SDL_GetError());
         return nullptr;
     }
     SDL_GetRendererOutputSize(impl->sdl, &impl->width, &impl->height);
     impl->width = std::max(1, impl->width);
     impl->height = std::max(1, impl->height);
     if (!impl->MakeTargets(error)) return nullptr;
-    impl->batch.Bind(impl->sdl);
+    impl->batch.Bind(impl->sdl, impl->width, impl->height);
     impl->text.Init(impl->sdl, &impl->batch);
     impl->projector.Set(impl->camera, impl->width, impl->height);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
-int Renderer::Width() const { return impl_->width; }
-int Renderer::Height() const { return impl_->height; }
+int Renderer::Width() const {
+    return impl_->width;
+}
+int Renderer::Height() const {
+    return impl_->height;
+}
 
 void Renderer::SetCubeShadows(float groundY, float opacity) {
     impl_->shadowGroundY = groundY;
@@ -220,11 +251,17 @@ void Renderer::SetCamera(const Camera& camera) {
     impl_->projector.Set(camera, impl_->width, impl_->height);
 }
 
-const Camera& Renderer::GetCamera() const { return impl_->camera; }
+const Camera& Renderer::GetCamera() const {
+    return impl_->camera;
+}
 
-Vec2 Renderer::WorldToScreen(Vec3 world) const { return impl_->projector.WorldToScreen(world); }
+Vec2 Renderer::WorldToScreen(Vec3 world) const {
+    return impl_->projector.WorldToScreen(world);
+}
 
-Ray Renderer::ScreenPointToRay(Vec2 px) const { return impl_->projector.ScreenPointToRay(px); }
+Ray Renderer::ScreenPointToRay(Vec2 px) const {
+    return impl_->projector.ScreenPointToRay(px);
+}
 
 void Renderer::BeginFrame(Color top, Color bottom) {
     Impl& d = *impl_;
@@ -239,6 +276,7 @@ void Renderer::BeginFrame(Color top, Color bottom) {
             std::string error;
             if (!d.MakeTargets(&error)) Log::Error("renderer: " + error);
             d.projector.Set(d.camera, w, h);
+            d.batch.Bind(d.sdl, w, h);
         }
     }
     d.batch.Flush();
@@ -252,15 +290,27 @@ void Renderer::BeginFrame(Color top, Color bottom) {
     d.drawTarget = d.finishedTarget == 0 ? 1 : 0;
 }
 
-void Renderer::DrawCube(const CubeDraw& cube) { impl_->cubes.push_back(cube); }
-void Renderer::DrawQuad(const QuadDraw& quad) { impl_->quads.push_back(quad); }
-void Renderer::DrawParticle(const ParticleDraw& particle) { impl_->particles.push_back(particle); }
-void Renderer::Flush3D() { impl_->Flush3D(); }
-void Renderer::DrawUiRect(const UiRectDraw& rect) { impl_->DrawUiRect(rect); }
-void Renderer::DrawUiText(const UiTextDraw& text) { impl_->DrawUiText(text); }
+void Renderer::DrawCube(const CubeDraw& cube) {
+    impl_->cubes.push_back(cube);
+}
+void Renderer::DrawQuad(const QuadDraw& quad) {
+    impl_->quads.push_back(quad);
+}
+void Renderer::DrawParticle(const ParticleDraw& particle) {
+    impl_->particles.push_back(particle);
+}
+void Renderer::Flush3D() {
+    impl_->Flush3D();
+}
+void Renderer::DrawUiRect(const UiRectDraw& rect) {
+    impl_->DrawUiRect(rect);
+}
+void Renderer::DrawUiText(const UiTextDraw& text) {
+    impl_->DrawUiText(text);
+}
 
-Vec2 Renderer::MeasureText(std::string_view text, float fontPx, bool bold) const {
-    return impl_->MeasureText(text, fontPx, bold);
+Vec2 Renderer::MeasureText(std::string_view text, float fontPx, bool bold, float tagScale) const {
+    return impl_->MeasureText(text, fontPx, bold, tagScale);
 }
 
 void Renderer::EndFrame() {
@@ -269,6 +319,8 @@ void Renderer::EndFrame() {
     impl_->FinishFrame();
 }
 
-bool Renderer::FontsAvailable() const { return impl_->text.FontsAvailable(); }
+bool Renderer::FontsAvailable() const {
+    return impl_->text.FontsAvailable();
+}
 
 }  // namespace engine

@@ -26,7 +26,9 @@ struct Material {
 constexpr Material kPlastic{0.60f, 0.78f, 0.30f, 28.0f, 0.07f, false};
 constexpr Material kMetal{0.50f, 0.80f, 0.95f, 14.0f, 0.30f, true};
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 /// `height` is -1 at the bottom of the cube and 1 at its top.
 Color Shade(Color base, const Material& m, Vec3 n, Vec3 p, Vec3 eye, float height, float alpha) {
@@ -176,12 +178,15 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
         for (int i = 0; i < 8; ++i) {
             Vec3 v = projector.ToView(toWorld(
                 {(i & 1 ? 1 : -1) * h[0], (i & 2 ? 1 : -1) * h[1], (i & 4 ? 1 : -1) * h[2]}));
-            if (v.z < projector.NearClip()) ok = false;
-            else corners.push_back(projector.ViewToScreen(v));
+            if (v.z < projector.NearClip())
+                ok = false;
+            else
+                corners.push_back(projector.ViewToScreen(v));
         }
         if (ok) {
             std::vector<Vec2> ring = gfx::GrowConvex(gfx::ConvexHull(corners), c.outlineWidth);
-            std::vector<Color> cols(ring.size(), c.outlineColor.WithAlpha(c.outlineColor.a * alpha));
+            std::vector<Color> cols(ring.size(),
+                                    c.outlineColor.WithAlpha(c.outlineColor.a * alpha));
             gfx::AddConvex(mesh, ring.data(), cols.data(), static_cast<int>(ring.size()), 1.2f);
         }
     }
@@ -216,7 +221,8 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
                     Vec3 onB = axis(a, sa * inner[a]) + axis(b, sb * h[b]);
                     Vec3 lo = axis(e, -inner[e]), hi = axis(e, inner[e]);
                     Vec3 quad[4] = {onA + lo, onA + hi, onB + hi, onB + lo};
-                    emit(quad, 4, (axis(a, static_cast<float>(sa)) + axis(b, static_cast<float>(sb))));
+                    emit(quad, 4,
+                         axis(a, static_cast<float>(sa)) + axis(b, static_cast<float>(sb)));
                 }
             }
         }
@@ -234,15 +240,16 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
     struct Face {
         Vec3 normal, up;
     };
-    const Face faces[6] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
-                           {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}}};
+    const Face faces[6] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
+                           {{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},
+                           {{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, -1}}};
+    auto extent = [](Vec3 dir, const float* ext) {
+        return std::fabs(dir.x) * ext[0] + std::fabs(dir.y) * ext[1] + std::fabs(dir.z) * ext[2];
+    };
     const Face* labelled[6];
     int labelCount = 0;
     for (const Face& f : faces) {
         Vec3 right = Vec3::Cross(f.normal, f.up);
-        auto extent = [&](Vec3 dir, const float* ext) {
-            return std::fabs(dir.x) * ext[0] + std::fabs(dir.y) * ext[1] + std::fabs(dir.z) * ext[2];
-        };
         Vec3 centre = f.normal * extent(f.normal, h);
         float ir = extent(right, inner), iu = extent(f.up, inner);
         Vec3 quad[4] = {centre - right * ir - f.up * iu, centre + right * ir - f.up * iu,
@@ -255,11 +262,9 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
     for (int i = 0; i < labelCount; ++i) {
         const Face& f = *labelled[i];
         Vec3 right = Vec3::Cross(f.normal, f.up);
-        auto extent = [&](Vec3 dir) {
-            return std::fabs(dir.x) * h[0] + std::fabs(dir.y) * h[1] + std::fabs(dir.z) * h[2];
-        };
-        Vec3 centre = toWorld(f.normal * extent(f.normal));
-        DrawCubeLabel(c, centre, c.rotation * right, c.rotation * f.up, extent(right), extent(f.up));
+        Vec3 centre = toWorld(f.normal * extent(f.normal, h));
+        DrawCubeLabel(c, centre, c.rotation * right, c.rotation * f.up, extent(right, h),
+                      extent(f.up, h));
     }
 }
 
@@ -276,7 +281,8 @@ void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, V
 
     // Render the glyphs at about the size they will cover on screen, since the
     // software rasteriser samples textures without filtering.
-    float fit = std::min(kMaxHeight * 2 * halfUp / ref->ink.h, kMaxWidth * 2 * halfRight / ref->ink.w);
+    float fit =
+        std::min(kMaxHeight * 2 * halfUp / ref->ink.h, kMaxWidth * 2 * halfRight / ref->ink.w);
     float wantPx = kRefPx * fit * projector.PixelsPerUnit(vc.z);
     // Steps of about 6% keep the glyphs within a few percent of 1:1.
     int want = std::clamp(static_cast<int>(std::lround(wantPx)), 8, 256);
@@ -284,13 +290,15 @@ void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, V
     int px = (want + step / 2) / step * step;
     const gfx::TextImage* img = px == kRefPx ? ref : text.Get(c.label, px, true, 0);
     if (!img || img->ink.w <= 0 || img->ink.h <= 0) return;
-    float s = std::min(kMaxHeight * 2 * halfUp / img->ink.h, kMaxWidth * 2 * halfRight / img->ink.w);
+    float s =
+        std::min(kMaxHeight * 2 * halfUp / img->ink.h, kMaxWidth * 2 * halfRight / img->ink.w);
 
     float x0 = std::max(0.0f, img->ink.x - 2.0f), y0 = std::max(0.0f, img->ink.y - 2.0f);
     float x1 = std::min<float>(img->w, img->ink.x + img->ink.w + 2.0f);
     float y1 = std::min<float>(img->h, img->ink.y + img->ink.h + 2.0f);
     float icx = img->ink.x + img->ink.w * 0.5f, icy = img->ink.y + img->ink.h * 0.5f;
-    float alpha = Clamp01(c.alpha) * Clamp01(c.color.a) * Clamp01(c.labelAlpha) * Clamp01(c.labelColor.a);
+    float alpha =
+        Clamp01(c.alpha) * Clamp01(c.color.a) * Clamp01(c.labelAlpha) * Clamp01(c.labelColor.a);
     if (alpha <= 0.002f) return;
 
     // A 4x4 grid keeps the affine texture mapping close to true perspective.
@@ -333,9 +341,12 @@ void Renderer::Impl::DrawQuadNow(const QuadDraw& q) {
     if (radius > 0) {
         float z = std::max(projector.NearClip(), projector.ToView(q.center).z);
         int segments = gfx::CornerSegments(radius * projector.PixelsPerUnit(z));
-        loop = gfx::RoundedRectLoop({-w * 0.5f, -hgt * 0.5f, w, hgt}, radius, 0, std::min(segments, 11));
+        loop = gfx::RoundedRectLoop({-w * 0.5f, -hgt * 0.5f, w, hgt}, radius, 0,
+                                    std::min(segments, 11));
     } else {
-        loop = {{-w * 0.5f, -hgt * 0.5f}, {w * 0.5f, -hgt * 0.5f}, {w * 0.5f, hgt * 0.5f},
+        loop = {{-w * 0.5f, -hgt * 0.5f},
+                {w * 0.5f, -hgt * 0.5f},
+                {w * 0.5f, hgt * 0.5f},
                 {-w * 0.5f, hgt * 0.5f}};
     }
     std::vector<Vec3> world(loop.size());

@@ -88,7 +88,8 @@ std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segme
     float r = std::max(0.0f, radius + grow);
     r = std::min({r, std::max(0.0f, (x1 - x0) * 0.5f), std::max(0.0f, (y1 - y0) * 0.5f)});
     // Corner centres and starting angles, clockwise on screen from top-left.
-    const Vec2 centres[4] = {{x0 + r, y0 + r}, {x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}};
+    const Vec2 centres[4] = {
+        {x0 + r, y0 + r}, {x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}};
     const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
     std::vector<Vec2> out;
     out.reserve(4 * (segments + 1));
@@ -115,7 +116,8 @@ void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out
                 float da = Dot2(h.normal, a.p) - h.offset;
                 float db = Dot2(h.normal, b.p) - h.offset;
                 if (da <= 0) next.push_back(a);
-                if ((da < 0 && db > 0) || (da > 0 && db < 0)) next.push_back(Lerp(a, b, da / (da - db)));
+                if ((da < 0 && db > 0) || (da > 0 && db < 0))
+                    next.push_back(Lerp(a, b, da / (da - db)));
             }
             poly.swap(next);
         }
@@ -128,7 +130,8 @@ void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out
 }
 
 std::vector<Vec2> ConvexHull(std::vector<Vec2> p) {
-    std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(p.begin(), p.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (p.size() < 3) return p;
     auto cross = [](Vec2 o, Vec2 a, Vec2 b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -198,8 +201,10 @@ void AddSoftConvex(Mesh& mesh, const std::vector<Vec2>& hull, Color color, float
         for (int k = 0; k <= steps; ++k) {
             float a = a0 + d * static_cast<float>(k) / steps;
             int v = mesh.Add(hull[i] + Vec2{std::cos(a), std::sin(a)} * soft, faded);
-            if (k == 0) first[i] = v;
-            else mesh.Triangle(base + i, v - 1, v);
+            if (k == 0)
+                first[i] = v;
+            else
+                mesh.Triangle(base + i, v - 1, v);
             last[i] = v;
         }
     }
@@ -215,7 +220,8 @@ void Projector::Set(const Camera& camera, int width, int height) {
     Vec3 f = (camera.target - camera.position).Normalized();
     if (f.Length() == 0) f = {0, 0, 1};
     Vec3 r = Vec3::Cross(camera.up, f).Normalized();
-    if (r.Length() == 0) r = Vec3::Cross(std::fabs(f.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{0, 0, 1}, f).Normalized();
+    if (r.Length() == 0)
+        r = Vec3::Cross(std::fabs(f.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{0, 0, 1}, f).Normalized();
     forward_ = f;
     right_ = r;
     up_ = Vec3::Cross(f, r);
@@ -234,7 +240,8 @@ Vec2 Projector::WorldToScreen(Vec3 world) const {
 }
 
 Ray Projector::ScreenPointToRay(Vec2 px) const {
-    Vec3 dir = (right_ * ((px.x - cx_) / focal_) + up_ * ((cy_ - px.y) / focal_) + forward_).Normalized();
+    Vec3 dir =
+        (right_ * ((px.x - cx_) / focal_) + up_ * ((cy_ - px.y) / focal_) + forward_).Normalized();
     float along = Vec3::Dot(dir, forward_);
     return {eye_ + dir * (near_ / along), dir};
 }

@@ -44,7 +44,9 @@ struct HalfPlane {
     float offset = 0;
 };
 
-inline float Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float Dot2(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 inline Vec2 Normalized2(Vec2 v) {
     float l = v.Length();
     return l > 1e-12f ? v / l : Vec2{};
@@ -86,9 +88,7 @@ public:
         return {Vec3::Dot(d, right_), Vec3::Dot(d, up_), Vec3::Dot(d, forward_)};
     }
     /// For z > 0 only.
-    Vec2 ViewToScreen(Vec3 v) const {
-        return {cx_ + v.x * focal_ / v.z, cy_ - v.y * focal_ / v.z};
-    }
+    Vec2 ViewToScreen(Vec3 v) const { return {cx_ + v.x * focal_ / v.z, cy_ - v.y * focal_ / v.z}; }
     Vec2 WorldToScreen(Vec3 world) const;
     Ray ScreenPointToRay(Vec2 px) const;
     /// Pixels per world unit at view depth z.

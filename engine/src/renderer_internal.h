@@ -24,12 +24,20 @@ namespace gfx {
 /// Collects triangles sharing a texture into one SDL_RenderGeometry call.
 class Batch {
 public:
-    void Bind(SDL_Renderer* renderer) { renderer_ = renderer; }
+    /// Output size in pixels: geometry reaching far outside it is cut to it.
+    void Bind(SDL_Renderer* renderer, int width, int height) {
+        renderer_ = renderer;
+        width_ = static_cast<float>(width);
+        height_ = static_cast<float>(height);
+    }
     void Add(const Mesh& mesh, SDL_Texture* texture);
     void Flush();
 
 private:
+    static constexpr float kMargin = 64;
     SDL_Renderer* renderer_ = nullptr;
+    float width_ = 0, height_ = 0;
+    Mesh clipped_;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
@@ -95,8 +103,8 @@ struct Renderer::Impl {
     ~Impl();
 
     // Created in CreateHeadless / CreateForWindow.
-    SDL_Window* window = nullptr;      // not owned
-    SDL_Surface* surface = nullptr;    // headless: the software renderer's base surface
+    SDL_Window* window = nullptr;    // not owned
+    SDL_Surface* surface = nullptr;  // headless: the software renderer's base surface
     SDL_Renderer* sdl = nullptr;
     bool headless = true;
     int width = 0, height = 0;
@@ -106,7 +114,7 @@ struct Renderer::Impl {
     int drawTarget = 0;
     int finishedTarget = -1;  // -1: no frame finished yet
     bool frameOpen = false;
-    bool cleared = false;     // the gradient is painted lazily, at the first draw
+    bool cleared = false;  // the gradient is painted lazily, at the first draw
     Color clearTop, clearBottom;
     bool finishedNeedsPaint = false;  // headless frame finished with nothing drawn
     Color finishedTop, finishedBottom;
@@ -157,7 +165,7 @@ struct Renderer::Impl {
 
     // renderer_text.cpp
     void DrawUiText(const UiTextDraw& t);
-    Vec2 MeasureText(std::string_view text, float fontPx, bool bold) const;
+    Vec2 MeasureText(std::string_view text, float fontPx, bool bold, float tagScale) const;
 };
 
 }  // namespace engine

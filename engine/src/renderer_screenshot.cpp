@@ -14,12 +14,14 @@ bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* error) {
     };
     if (pngPath.empty()) return fail("no screenshot path given");
     if (!d.SelectFinishedFrame()) return fail("no frame has been finished yet");
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) {
         d.RestoreTarget();
         return fail(std::string("no memory for the screenshot: ") + SDL_GetError());
     }
-    int read = SDL_RenderReadPixels(d.sdl, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
+    int read =
+        SDL_RenderReadPixels(d.sdl, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
     d.RestoreTarget();
     if (read != 0) {
         SDL_FreeSurface(shot);

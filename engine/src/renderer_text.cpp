@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "engine/log.h"
 #include "renderer_internal.h"
@@ -20,19 +19,24 @@ namespace {
 
 constexpr const char* kRegularFile = "DejaVuSans.ttf";
 constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
-constexpr size_t kMaxFonts = 24;
+constexpr size_t kMaxFonts = 64;
 constexpr size_t kMaxImages = 512;
 constexpr size_t kMaxImageBytes = size_t{48} << 20;
 constexpr int kMaxImageSide = 8192;
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    std::streamsize size = in.tellg();
+    if (size <= 0 || size > (std::streamsize{64} << 20)) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
-bool FileExists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+bool FileExists(const std::string& path) {
+    return std::ifstream(path, std::ios::binary).good();
+}
 
 /// The folder holding the fonts: PELLIX_FONT_DIR when set (and then only it),
 /// else the game's asset folder if it has them, else the system's DejaVu folder.
@@ -40,7 +44,8 @@ std::string FontDir() {
     if (const char* env = std::getenv("PELLIX_FONT_DIR"); env && *env) return env;
 #ifdef PELLIX_ASSET_DIR
     std::string assets = std::string(PELLIX_ASSET_DIR) + "/fonts";
-    if (FileExists(assets + "/" + kRegularFile) || FileExists(assets + "/" + kBoldFile)) return assets;
+    if (FileExists(assets + "/" + kRegularFile) || FileExists(assets + "/" + kBoldFile))
+        return assets;
 #endif
     return "/usr/share/fonts/truetype/dejavu";
 }
@@ -53,14 +58,17 @@ TTF_Font* OpenFromMemory(const std::vector<unsigned char>& data, int px) {
 }  // namespace
 
 int FontBucket(float px) {
-    int p = std::max(1, static_cast<int>(std::lround(px)));
+    if (!(px >= 1)) return 1;  // also NaN
+    int p = static_cast<int>(std::lround(std::min(px, 4096.0f)));
     if (p <= 40) return p;
     if (p <= 96) return (p + 2) / 4 * 4;
     if (p <= 256) return (p + 4) / 8 * 8;
     return std::min(512, (p + 8) / 16 * 16);
 }
 
-TextCache::~TextCache() { Shutdown(); }
+TextCache::~TextCache() {
+    Shutdown();
+}
 
 void TextCache::Init(SDL_Renderer* renderer, Batch* batch) {
     renderer_ = renderer;
@@ -84,12 +92,14 @@ void TextCache::Init(SDL_Renderer* renderer, Batch* batch) {
     if (!haveRegular_) missing = regular;
     if (!haveBold_) missing += (missing.empty() ? "" : ", ") + bold;
     Log::Error("renderer: font file missing or unreadable: " + missing +
-               (AnyFont() ? "; using the other face for all text"
-                          : "; text will not be drawn (set PELLIX_FONT_DIR to a folder with them)"));
+               (AnyFont()
+                    ? "; using the other face for all text"
+                    : "; text will not be drawn (set PELLIX_FONT_DIR to a folder with them)"));
 }
 
 void TextCache::Shutdown() {
     if (batch_) batch_->Flush();
+    batch_ = nullptr;
     for (auto& [key, e] : images_) SDL_DestroyTexture(e.image.texture);
     images_.clear();
     imageBytes_ = 0;
@@ -109,9 +119,9 @@ TTF_Font* TextCache::Font(int px, bool bold, int outline) {
         return it->second.font;
     }
     if (fonts_.size() >= kMaxFonts) {
-        auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
+        auto oldest = std::min_element(
+            fonts_.begin(), fonts_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         TTF_CloseFont(oldest->second.font);
         fonts_.erase(oldest);
     }
@@ -124,9 +134,9 @@ TTF_Font* TextCache::Font(int px, bool bold, int outline) {
 
 void TextCache::EvictImages() {
     while (images_.size() > kMaxImages || imageBytes_ > kMaxImageBytes) {
-        auto oldest = std::min_element(images_.begin(), images_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
+        auto oldest = std::min_element(
+            images_.begin(), images_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         // Queued geometry may still point at the texture.
         if (batch_) batch_->Flush();
         SDL_DestroyTexture(oldest->second.image.texture);
@@ -147,7 +157,8 @@ const TextImage* TextCache::Get(std::string_view text, int px, bool bold, int ou
     TTF_Font* font = Font(px, bold, outline);
     if (!font) return nullptr;
     std::string str(text);
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, str.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended(font, str.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) return nullptr;
     SDL_Surface* surf = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
@@ -164,8 +175,8 @@ const TextImage* TextCache::Get(std::string_view text, int px, bool bold, int ou
     int minX = surf->w, minY = surf->h, maxX = -1, maxY = -1;
     SDL_LockSurface(surf);
     for (int y = 0; y < surf->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) +
-                                                            y * surf->pitch);
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surf->pixels) + y * surf->pitch);
         for (int x = 0; x < surf->w; ++x) {
             if ((row[x] >> 24) > 24) {
                 minX = std::min(minX, x);
@@ -191,7 +202,7 @@ const TextImage* TextCache::Get(std::string_view text, int px, bool bold, int ou
     return it == images_.end() ? nullptr : &it->second.image;
 }
 
-std::vector<TextLine> ParseRichText(std::string_view text, float basePx) {
+std::vector<TextLine> ParseRichText(std::string_view text, float basePx, float tagScale) {
     std::vector<TextLine> lines(1);
     std::vector<float> sizes{basePx};
     std::string run;
@@ -220,7 +231,7 @@ std::vector<TextLine> ParseRichText(std::string_view text, float basePx) {
             if (!num.empty() && ec == std::errc() && ptr == num.data() + num.size() && v > 0 &&
                 v < 2000) {
                 flush();
-                sizes.push_back(v);
+                sizes.push_back(v * (tagScale > 0 ? tagScale : 1.0f));
                 i = end + 1;
                 continue;
             }
@@ -293,15 +304,15 @@ bool Layout(gfx::TextCache& cache, const std::vector<gfx::TextLine>& lines, floa
 }
 
 size_t CodePoints(std::string_view s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
 
-Vec2 Renderer::Impl::MeasureText(std::string_view str, float fontPx, bool bold) const {
-    auto lines = gfx::ParseRichText(str, fontPx);
+Vec2 Renderer::Impl::MeasureText(std::string_view str, float fontPx, bool bold,
+                                 float tagScale) const {
+    auto lines = gfx::ParseRichText(str, fontPx, tagScale);
     std::vector<PlacedLine> placed;
     if (Layout(text, lines, fontPx, bold, placed)) {
         Vec2 size;
@@ -327,10 +338,11 @@ Vec2 Renderer::Impl::MeasureText(std::string_view str, float fontPx, bool bold) 
 
 void Renderer::Impl::DrawUiText(const UiTextDraw& t) {
     if (t.text.empty() || !text.AnyFont()) return;
+    if (!(t.fontPx > 0 && t.fontPx < 4096)) return;
     bool outlined = t.outlinePx > 0 && t.outlineColor.a > 0;
     bool shadowed = t.shadowPx > 0 && t.shadowColor.a > 0;
     if (t.color.a <= 0 && !outlined && !shadowed) return;
-    auto lines = gfx::ParseRichText(t.text, t.fontPx);
+    auto lines = gfx::ParseRichText(t.text, t.fontPx, t.tagScale);
     std::vector<PlacedLine> placed;
     if (!Layout(text, lines, t.fontPx, t.bold, placed)) return;
     EnsureCleared();
@@ -354,7 +366,9 @@ void Renderer::Impl::DrawUiText(const UiTextDraw& t) {
             if (t.align == TextAlign::Right) x0 += t.rect.w - line.width;
             float baseline = y + line.ascent;
             for (const PlacedRun& run : line.runs) {
-                int outline = useOutline ? std::max(1, static_cast<int>(std::lround(t.outlinePx / run.scale))) : 0;
+                int outline =
+                    useOutline ? std::max(1, static_cast<int>(std::lround(t.outlinePx / run.scale)))
+                               : 0;
                 const gfx::TextImage* img = text.Get(run.run->text, run.bucket, t.bold, outline);
                 if (!img) continue;
                 float s = run.scale;
@@ -368,7 +382,8 @@ void Renderer::Impl::DrawUiText(const UiTextDraw& t) {
                 float w = img->w * s, h = img->h * s;
                 mesh.Clear();
                 int a = mesh.Add({x, top}, tint, {0, 0}), b = mesh.Add({x + w, top}, tint, {1, 0});
-                int c = mesh.Add({x + w, top + h}, tint, {1, 1}), d = mesh.Add({x, top + h}, tint, {0, 1});
+                int c = mesh.Add({x + w, top + h}, tint, {1, 1}),
+                    d = mesh.Add({x, top + h}, tint, {0, 1});
                 mesh.Triangle(a, b, c);
                 mesh.Triangle(a, c, d);
                 batch.Add(mesh, img->texture);

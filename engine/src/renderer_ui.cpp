@@ -42,7 +42,9 @@ void Renderer::Impl::DrawUiRect(const UiRectDraw& r) {
 
     float radius = std::clamp(r.radius, 0.0f, std::min(rc.w, rc.h) * 0.5f);
     int segs = gfx::CornerSegments(radius + std::max(0.0f, r.shadow) * 0.5f);
-    auto loop = [&](Rect base, float grow) { return gfx::RoundedRectLoop(base, radius, grow, segs); };
+    auto loop = [&](Rect base, float grow) {
+        return gfx::RoundedRectLoop(base, radius, grow, segs);
+    };
     auto fillColor = [&](float y) {
         if (r.gradientBottom.a <= 0) return r.color;
         return Color::Lerp(r.color, r.gradientBottom, std::clamp((y - rc.y) / rc.h, 0.0f, 1.0f));
@@ -59,15 +61,16 @@ void Renderer::Impl::DrawUiRect(const UiRectDraw& r) {
 
     scratch.Clear();
     if (r.shadow > 0) {
+        // Like a CSS box shadow it lies only outside the shape, so translucent
+        // panels do not show it through their body. It falls a little low,
+        // as if lit from above.
         float s = r.shadow;
         float a = 0.32f * std::max(hasFill ? r.color.a : 0.0f, hasBorder ? bc.a : 0.0f);
         Color sc{0.04f, 0.05f, 0.16f, a};
-        Rect sr{rc.x, rc.y + s * 0.3f, rc.w, rc.h};
-        // Three steps of falloff approximate a blur well enough at UI sizes.
-        auto l0 = loop(sr, -0.3f * s), l1 = loop(sr, 0.2f * s), l2 = loop(sr, 0.75f * s);
-        auto c0 = flat(l0.size(), sc), c1 = flat(l1.size(), sc.WithAlpha(a * 0.42f));
-        gfx::AddConvex(scratch, l0.data(), c0.data(), static_cast<int>(l0.size()), 0);
-        gfx::AddRing(scratch, l0, c0, l1, c1);
+        Rect low{rc.x, rc.y + s * 0.15f, rc.w, rc.h};
+        auto l0 = loop(rc, 0), l1 = loop(low, 0.3f * s), l2 = loop(low, 0.8f * s);
+        auto c1 = flat(l1.size(), sc.WithAlpha(a * 0.42f));
+        gfx::AddRing(scratch, l0, flat(l0.size(), sc), l1, c1);
         gfx::AddRing(scratch, l1, c1, l2, flat(l2.size(), sc.WithAlpha(0)));
     }
     if (hasFill) {

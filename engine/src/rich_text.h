@@ -16,7 +16,7 @@ struct TextLine {
     std::vector<TextRun> runs;
 };
 /// Splits rich text into lines of runs; unknown or broken tags stay literal.
-/// N may carry a "px" suffix.
-std::vector<TextLine> ParseRichText(std::string_view text, float basePx);
+/// A run inside <size=N> gets N * tagScale px; N may carry a "px" suffix.
+std::vector<TextLine> ParseRichText(std::string_view text, float basePx, float tagScale = 1);
 
 }  // namespace engine::gfx

@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 
-
 #include "engine/log.h"
 #include "engine/window.h"
 #include "sdl_window_impl.h"
@@ -17,17 +16,27 @@ std::string KeyName(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return "escape";
-        case SDLK_SPACE: return "space";
+        case SDLK_AC_BACK:
+            return "escape";
+        case SDLK_SPACE:
+            return "space";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "return";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_TAB: return "tab";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        default: return {};
+        case SDLK_KP_ENTER:
+            return "return";
+        case SDLK_BACKSPACE:
+            return "backspace";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            return {};
     }
 }
 
@@ -57,8 +66,21 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display could be opened: ") + SDL_GetError());
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // With no display SDL falls back to drivers that show nothing to anyone;
+    // a window nobody can see is no display. They stay usable on purpose
+    // through SDL_VIDEODRIVER.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked)) {
+        std::string d = driver;
+        if (d == "offscreen" || d == "dummy" || d == "evdev") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return fail("no display could be opened (only SDL's '" + d + "' video driver is available)");
+        }
+    }
+    SDL_Window* w =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -88,9 +110,12 @@ std::vector<InputEvent> Window::PollEvents() {
     // window points on high-DPI screens.
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(win, &ww, &wh);
-    if (SDL_Renderer* r = SDL_GetRenderer(win)) SDL_GetRendererOutputSize(r, &pw, &ph);
-    else SDL_GetWindowSizeInPixels(win, &pw, &ph);
-    float sx = ww > 0 ? static_cast<float>(pw) / ww : 1, sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
+    if (SDL_Renderer* r = SDL_GetRenderer(win))
+        SDL_GetRendererOutputSize(r, &pw, &ph);
+    else
+        SDL_GetWindowSizeInPixels(win, &pw, &ph);
+    float sx = ww > 0 ? static_cast<float>(pw) / ww : 1,
+          sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
     auto pointer = [&](InputEvent::Type type, Vec2 p) {
         InputEvent e;
         e.type = type;
@@ -106,12 +131,20 @@ std::vector<InputEvent> Window::PollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: simple(InputEvent::Type::Quit); break;
-            case SDL_APP_WILLENTERBACKGROUND: simple(InputEvent::Type::FocusLost); break;
-            case SDL_APP_DIDENTERFOREGROUND: simple(InputEvent::Type::FocusGained); break;
+            case SDL_QUIT:
+                simple(InputEvent::Type::Quit);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                simple(InputEvent::Type::FocusLost);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                simple(InputEvent::Type::FocusGained);
+                break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) simple(InputEvent::Type::FocusLost);
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) simple(InputEvent::Type::FocusGained);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    simple(InputEvent::Type::FocusLost);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    simple(InputEvent::Type::FocusGained);
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     InputEvent e;
                     e.type = InputEvent::Type::Resized;
@@ -121,9 +154,10 @@ std::vector<InputEvent> Window::PollEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
+                    break;
                 pointer(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
-                                                      : InputEvent::Type::PointerUp,
+                                                       : InputEvent::Type::PointerUp,
                         {ev.button.x * sx, ev.button.y * sy});
                 break;
             case SDL_MOUSEMOTION:
@@ -158,7 +192,8 @@ std::vector<InputEvent> Window::PollEvents() {
                 out.push_back(e);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return out;

@@ -37,8 +37,10 @@ public:
         setenv(name, value, 1);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -92,7 +94,8 @@ TEST_F(RendererTest, ProjectionFollowsTheLeftHandedConventionAndRaysRoundTrip) {
     Vec2 c = r->WorldToScreen({0, 0, 0});
     EXPECT_GT(r->WorldToScreen({1, 0, 0}).x, c.x) << "+X is to the right";
     EXPECT_LT(r->WorldToScreen({0, 1, 0}).y, c.y) << "+Y is up, screen y grows down";
-    EXPECT_LT(r->WorldToScreen({0, 0, 4}).y, c.y) << "further into the screen rises toward the horizon";
+    EXPECT_LT(r->WorldToScreen({0, 0, 4}).y, c.y)
+        << "further into the screen rises toward the horizon";
     EXPECT_EQ(r->WorldToScreen({0, 2, -8}).x, -1e6f) << "behind the camera";
 
     const Vec2 pixels[] = {{0, 0}, {kW / 2.0f, kH / 2.0f}, {kW - 1.0f, 17}, {33, kH - 1.0f}};
@@ -150,6 +153,27 @@ TEST_F(RendererTest, LowerLayersDrawFirstEvenWhenNearer) {
     }
 }
 
+TEST_F(RendererTest, ShapesReachingBehindTheCameraAreCutAtTheNearPlane) {
+    // A floor running from behind the camera to far ahead still covers the
+    // bottom of the screen; a labelled cube just beside the eye fills the right.
+    QuadDraw floor;
+    floor.center = {0, 0, 0};
+    floor.size = {40, 60};
+    floor.rotation = Quat::Euler({90, 0, 0});
+    floor.color = kGreen;
+    CubeDraw around = Cube({0.3f, 2, -5.9f}, kRed);
+    around.label = "1024";
+    around.size = {0.5f, 0.5f, 0.5f};
+    r->BeginFrame(kSky, kSky);
+    r->DrawQuad(floor);
+    r->DrawCube(around);
+    r->EndFrame();
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, kH - 2), kGreen), 0.01f);
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, 2), kSky), 0.01f);
+    Color side = r->PixelAt(kW - 10, kH / 2);
+    EXPECT_GT(side.r, side.g + 0.3f) << "the cube's near face, cut at the near plane";
+}
+
 TEST_F(RendererTest, OutlineRingsTheSilhouetteAndLabelIsWrittenOnTheFace) {
     CubeDraw c = Cube({0, 0, 0}, kRed);
     c.size = {2, 2, 2};
@@ -180,6 +204,10 @@ struct FillCase {
     Vec2 filled, empty;  // sample points, as fractions of the rect
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RendererFillTest : public RendererTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(RendererFillTest, PartialFillColoursOnlyItsShare) {
@@ -202,15 +230,20 @@ TEST_P(RendererFillTest, PartialFillColoursOnlyItsShare) {
 INSTANTIATE_TEST_SUITE_P(
     Methods, RendererFillTest,
     ::testing::Values(
-        FillCase{"HorizontalFromLeft", FillMethod::Horizontal, 0.5f, 0, {0.45f, 0.5f}, {0.55f, 0.5f}},
-        FillCase{"HorizontalFromRight", FillMethod::Horizontal, 0.5f, 1, {0.55f, 0.5f}, {0.45f, 0.5f}},
+        FillCase{
+            "HorizontalFromLeft", FillMethod::Horizontal, 0.5f, 0, {0.45f, 0.5f}, {0.55f, 0.5f}},
+        FillCase{
+            "HorizontalFromRight", FillMethod::Horizontal, 0.5f, 1, {0.55f, 0.5f}, {0.45f, 0.5f}},
         FillCase{"VerticalFromBottom", FillMethod::Vertical, 0.3f, 0, {0.5f, 0.75f}, {0.5f, 0.65f}},
         FillCase{"VerticalFromTop", FillMethod::Vertical, 0.3f, 1, {0.5f, 0.25f}, {0.5f, 0.35f}},
-        FillCase{"RadialQuarterFromTop", FillMethod::Radial360, 0.25f, 0, {0.6f, 0.4f}, {0.4f, 0.4f}},
+        FillCase{
+            "RadialQuarterFromTop", FillMethod::Radial360, 0.25f, 0, {0.6f, 0.4f}, {0.4f, 0.4f}},
+        FillCase{
+            "RadialQuarterFromRight", FillMethod::Radial360, 0.25f, 1, {0.6f, 0.6f}, {0.6f, 0.4f}},
         FillCase{"RadialPastHalf", FillMethod::Radial360, 0.7f, 0, {0.4f, 0.6f}, {0.4f, 0.4f}},
         FillCase{"RadialFromBottom", FillMethod::Radial360, 0.25f, 2, {0.4f, 0.6f}, {0.6f, 0.6f}},
         FillCase{"NoneIgnoresAmount", FillMethod::None, 0.1f, 0, {0.9f, 0.9f}, {-0.1f, 0.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(RendererTest, RoundedCornersBordersAndGradientsLandWhereAsked) {
     UiRectDraw d;
@@ -304,7 +337,7 @@ TEST_F(RendererTest, CentredTextIsCentredInItsRect) {
     }
     ASSERT_GE(maxX, 0) << "some text was drawn";
     Vec2 size = r->MeasureText(t.text, t.fontPx, true);
-    EXPECT_NEAR(maxX - minX, size.x, 8);
+    EXPECT_NEAR(maxX - minX, size.x, size.x * 0.1f) << "ink is a little narrower than the advance";
     EXPECT_NEAR((minX + maxX) / 2.0f, rect.x + rect.w / 2, 3);
     EXPECT_NEAR((minY + maxY) / 2.0f, rect.y + rect.h / 2, 4);
 }
@@ -319,6 +352,8 @@ TEST_F(RendererTest, MeasureTextFollowsLinesAndSizeTags) {
     EXPECT_NEAR(two.y, 2 * one.y, 1.0f);
     EXPECT_NEAR(big.x, 2 * one.x, 3.0f);
     EXPECT_GT(r->MeasureText("88", 40, true).x, r->MeasureText("88", 40, false).x);
+    EXPECT_NEAR(r->MeasureText("<size=40>88</size>", 20, true, 2).x, big.x, 0.5f)
+        << "size tags follow the UI scale";
 }
 
 TEST(RichTextTest, SplitsLinesAndSizedRuns) {
@@ -334,7 +369,8 @@ TEST(RichTextTest, SplitsLinesAndSizedRuns) {
     EXPECT_EQ(lines[1].runs[1].px, 40) << "an unclosed tag at the end draws nothing";
 
     // Anything that is not a well-formed size tag is plain text.
-    for (const char* literal : {"a<b", "<size=>x", "<size=abc>x", "</size>x", "<size=-3>x", "<size=12"}) {
+    for (const char* literal :
+         {"a<b", "<size=>x", "<size=abc>x", "</size>x", "<size=-3>x", "<size=12"}) {
         auto l = gfx::ParseRichText(literal, 30);
         ASSERT_EQ(l.size(), 1u) << literal;
         ASSERT_EQ(l[0].runs.size(), 1u) << literal;
@@ -354,7 +390,8 @@ TEST(RendererSetupTest, MissingFontsAreLoggedAndEverythingElseStillDraws) {
     for (const LogLine& l : Log::All()) {
         if (l.level != LogLevel::Error) continue;
         ++errors;
-        EXPECT_NE(l.text.find("/nonexistent/pellix-fonts/DejaVuSans.ttf"), std::string::npos) << l.text;
+        EXPECT_NE(l.text.find("/nonexistent/pellix-fonts/DejaVuSans.ttf"), std::string::npos)
+            << l.text;
         EXPECT_NE(l.text.find("DejaVuSans-Bold.ttf"), std::string::npos) << l.text;
     }
     EXPECT_EQ(errors, 1);

@@ -35,14 +35,14 @@ struct Camera {
 /// A cube with bevelled edges, lit by the scene light. The label is written
 /// on every visible face, upright (top faces read from the front).
 struct CubeDraw {
-    Vec3 position;        ///< centre, world units
+    Vec3 position;  ///< centre, world units
     Quat rotation;
-    Vec3 size{1, 1, 1};   ///< edge lengths along the cube's local axes
+    Vec3 size{1, 1, 1};  ///< edge lengths along the cube's local axes
     Color color;
-    std::string label;    ///< empty: no text
+    std::string label;  ///< empty: no text
     Color labelColor{1, 1, 1, 1};
     float labelAlpha = 1;
-    float alpha = 1;      ///< multiplies every colour of the cube, label included
+    float alpha = 1;  ///< multiplies every colour of the cube, label included
     /// Highlight ring drawn around the cube's silhouette, in output pixels; 0: none.
     float outlineWidth = 0;
     Color outlineColor{1, 1, 1, 1};
@@ -57,24 +57,24 @@ struct CubeDraw {
 /// rotation (floor, walls, aim guide, warning sprite).
 struct QuadDraw {
     Vec3 center;
-    Vec2 size;            ///< along local X and Y, world units
+    Vec2 size;  ///< along local X and Y, world units
     Quat rotation;
     Color color;
     float cornerRadius = 0;  ///< world units
     /// Colour at the quad's local +Y edge, blending from `color` at the -Y edge;
     /// alpha 0 means a flat quad.
     Color gradientTop{0, 0, 0, 0};
-    int layer = 0;        ///< see CubeDraw::layer
+    int layer = 0;  ///< see CubeDraw::layer
 };
 
 /// A camera-facing dot or square (explosions, confetti).
 struct ParticleDraw {
     Vec3 position;
-    float size = 0.1f;    ///< diameter or edge, world units
+    float size = 0.1f;  ///< diameter or edge, world units
     Color color;
     bool square = false;
     float rotationDeg = 0;  ///< squares only: spin in the screen plane
-    int layer = 0;        ///< see CubeDraw::layer
+    int layer = 0;          ///< see CubeDraw::layer
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
@@ -86,14 +86,14 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 /// (fillOrigin 1, 2, 3: right, bottom, left).
 struct UiRectDraw {
     Rect rect;
-    Color color;          ///< alpha 0 with a border: just the border
-    float radius = 0;     ///< corner radius, px (capped at half the shorter side)
+    Color color;       ///< alpha 0 with a border: just the border
+    float radius = 0;  ///< corner radius, px (capped at half the shorter side)
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     int fillOrigin = 0;
     Color borderColor{0, 0, 0, 0};
-    float borderWidth = 0;  ///< px, drawn inside the rect
-    float shadow = 0;       ///< soft drop shadow spread, px; 0: none
+    float borderWidth = 0;             ///< px, drawn inside the rect
+    float shadow = 0;                  ///< soft drop shadow spread, px; 0: none
     Color gradientBottom{0, 0, 0, 0};  ///< bottom edge colour; alpha 0: no gradient
 };
 
@@ -101,12 +101,15 @@ enum class TextAlign { Left, Center, Right };
 
 /// Text in screen pixels, vertically centred in `rect` and aligned across it.
 /// `text` is UTF-8 and may hold line breaks (\n) and size tags
-/// <size=N>...</size> (N in px, same unit as fontPx). No word wrapping.
+/// <size=N>...</size>, N in reference px: drawn at N * tagScale px. No word
+/// wrapping.
 struct UiTextDraw {
     std::string text;
     Rect rect;
     Color color{1, 1, 1, 1};
     float fontPx = 48;
+    /// The UI scale already applied to fontPx, applied to size tags too.
+    float tagScale = 1;
     TextAlign align = TextAlign::Center;
     bool bold = true;
     Color outlineColor{0, 0, 0, 0};
@@ -163,7 +166,7 @@ public:
     void DrawUiText(const UiTextDraw& text);
     /// Width of the widest line and height of all lines, px, as DrawUiText
     /// would lay them out. Without fonts: an estimate from the character count.
-    Vec2 MeasureText(std::string_view text, float fontPx, bool bold) const;
+    Vec2 MeasureText(std::string_view text, float fontPx, bool bold, float tagScale = 1) const;
     /// Finishes the frame (drawing any 3-D still queued): presents it to the
     /// window, or keeps it as the last finished frame when headless.
     void EndFrame();

@@ -11,7 +11,16 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, Key, Quit, FocusLost, FocusGained, Resized };
+    enum class Type {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Key,
+        Quit,
+        FocusLost,
+        FocusGained,
+        Resized
+    };
     Type type = Type::Quit;
     /// Pointer events: output (renderer) pixels, y down.
     Vec2 position;
