@@ -1,0 +1,57 @@
+// Whole seeded games played by a simple policy, checking at every frame what
+// must always hold on the board.
+
+#include "board_fixture.h"
+
+#include <cmath>
+
+#include "app/aim_policy.h"
+
+using namespace pellix;
+using pellix::testing::BoardTest;
+
+using SoakTest = BoardTest;
+
+TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
+    for (std::uint64_t seed : {11u, 12u}) {
+        Boot(seed);
+        gm->Play();
+        std::map<std::pair<Block*, Block*>, int> touchingEqual;  // frames two equal cubes rested side by side
+        int shots = 0;
+        while (!gm->IsFinish() && shots < 400) {
+            if (gm->DisableTouch()) {
+                gm->SetDisableTouch(false);
+                if (BlockIndexController::instance()->OnHighestIndexChange()) gm->Terminate();
+            }
+            if (gm->CurrentInitBlock() && gm->CurrentInitBlock()->CanShoot()) {
+                ShootAtWorldX(ChooseAimX(*gm));
+                ++shots;
+            }
+            for (int f = 0; f < 40 && !gm->IsFinish(); ++f) {
+                Frames(1);
+                const auto& blocks = gm->Blocks();
+                for (Block* b : blocks) {
+                    engine::Vec3 p = b->transform().position();
+                    ASSERT_GT(p.y, 0.3f) << "seed " << seed << ": a cube sank through the floor";
+                    ASSERT_LT(std::fabs(p.x), 2.65f) << "seed " << seed << ": a cube left the pit";
+                    ASSERT_NEAR(p.z, 0, 1e-4) << "seed " << seed;
+                    ASSERT_FALSE(b->IsMatching()) << "a merging cube is still on the board list";
+                }
+                for (size_t i = 0; i < blocks.size(); ++i)
+                    for (size_t j = i + 1; j < blocks.size(); ++j) {
+                        Block* a = blocks[i];
+                        Block* b = blocks[j];
+                        if (a->Index() != b->Index() || a->IsShooting() || b->IsShooting()) continue;
+                        engine::Vec3 d = a->transform().position() - b->transform().position();
+                        bool faceToFace = (std::fabs(d.x) < 1.01f && std::fabs(d.y) < 0.5f) ||
+                                          (std::fabs(d.y) < 1.01f && std::fabs(d.x) < 0.5f);
+                        int& n = touchingEqual[{a, b}];
+                        n = faceToFace ? n + 1 : 0;
+                        ASSERT_LT(n, 30) << "seed " << seed << ": two equal cubes touch without merging";
+                    }
+            }
+        }
+        EXPECT_GT(gm->Score(), 0) << "seed " << seed;
+        EXPECT_TRUE(gm->IsFinish() || shots == 400) << "seed " << seed;
+    }
+}
