@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEcho(verbose);
+    engine::Log::SetEchoErrors(!headless);
     pellix::GameOptions options;
     options.headless = headless;
     options.dataDir = dataDir;

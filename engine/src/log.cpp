@@ -10,6 +10,7 @@ std::mutex g_mutex;
 std::vector<LogLine> g_lines;
 size_t g_taken = 0;
 bool g_echo = false;
+bool g_echoErrors = false;
 // Keeps a long bot run from growing the log without bound.
 constexpr size_t kMaxLines = 200000;
 }  // namespace
@@ -31,7 +32,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         g_taken = g_taken > drop ? g_taken - drop : 0;
     }
     g_lines.push_back({level, std::string(text)});
-    if (g_echo) std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
+    if (g_echo || (g_echoErrors && level == LogLevel::Error))
+        std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -55,6 +57,7 @@ bool Log::Contains(std::string_view text) {
 }
 
 void Log::SetEcho(bool echo) { g_echo = echo; }
+void Log::SetEchoErrors(bool echo) { g_echoErrors = echo; }
 
 void Log::Reset() {
     std::lock_guard lock(g_mutex);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics.h"
+#include "engine/renderer.h"
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -92,4 +93,26 @@ TEST_F(EngineFrameTest, RealClockTweensRunWhileGameClockOnesAndRoutinesWait) {
     Time::SetTimeScale(1);
     Frames(40);
     EXPECT_FLOAT_EQ(game, 1.0f);
+}
+
+TEST_F(EngineFrameTest, RayFromTheCameraThroughACubeOnScreenHitsIt) {
+    std::string error;
+    auto renderer = Renderer::CreateHeadless(1080, 1920, &error);
+    ASSERT_TRUE(renderer) << error;
+    Camera cam;
+    cam.position = {0, 10, -19};
+    cam.target = {0, 4, 0};
+    renderer->SetCamera(cam);
+    GameObject* near = Box("near", {1, 2, 0}, false, false);
+    near->SetLayer(3);
+    Box("behind", {1, 2, 3}, false, false)->SetLayer(3);
+    Vec2 px = renderer->WorldToScreen({1, 2, 0});
+    Ray ray = renderer->ScreenPointToRay(px);
+    auto hit = Physics::Raycast(ray.origin, ray.direction, 1000, 1u << 3);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(&hit->collider->gameObject(), near) << "the nearer cube is the one picked";
+    EXPECT_FALSE(Physics::Raycast(ray.origin, ray.direction, 1000, 1u << 4).has_value()) << "masked out";
+    Vec2 empty = renderer->WorldToScreen({-2, 8, 0});
+    Ray miss = renderer->ScreenPointToRay(empty);
+    EXPECT_FALSE(Physics::Raycast(miss.origin, miss.direction, 1000, Physics::AllLayers).has_value());
 }

@@ -33,6 +33,9 @@ public:
 
     /// Echo each line to standard error as it is written.
     static void SetEcho(bool echo);
+    /// Echo error lines only (the desktop build: a player starting the game
+    /// from a terminal sees what went wrong, e.g. a missing font).
+    static void SetEchoErrors(bool echo);
     static void Reset();
 };
 
