@@ -141,9 +141,11 @@ std::vector<InputEvent> Window::PollEvents() {
                 simple(InputEvent::Type::FocusGained);
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                // On the desktop, minimising is what going to the background
+                // is on a phone; merely clicking another window is not.
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     simple(InputEvent::Type::FocusLost);
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
                     simple(InputEvent::Type::FocusGained);
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     InputEvent e;

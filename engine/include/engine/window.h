@@ -17,7 +17,9 @@ struct InputEvent {
         PointerUp,
         Key,
         Quit,
+        /// The app goes to the background (phone) or the window is minimised.
         FocusLost,
+        /// ... and comes back.
         FocusGained,
         Resized
     };
