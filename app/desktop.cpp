@@ -10,7 +10,6 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/window.h"
-#include "game/board/game_manager.h"
 
 namespace pellix {
 
@@ -30,9 +29,6 @@ int RunDesktop(GameApp& app) {
     }
     engine::Window* win = window.get();
     engine::Application::SetUrlOpener([win](const std::string& url) { win->OpenUrl(url); });
-
-    // Until the home screen exists the round starts at once.
-    app.board()->Play();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -15,6 +15,7 @@
 #include "game/persistence/save_game_manager.h"
 #include "game/persistence/utility.h"
 #include "game/scenes/game_scene.h"
+#include "game/screens/screen_services.h"
 
 namespace pellix {
 
@@ -28,6 +29,8 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     AudioSystem::Reset();
     VibrateManager::Reset();
     SaveGameManager::Reset();
+    // The systems behind the screens' seams install themselves with the scene.
+    ScreenServices::Reset();
     Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());

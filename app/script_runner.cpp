@@ -12,7 +12,12 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/board/game_manager.h"
+#include "game/screens/screen_catalog.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix {
 
@@ -97,6 +102,64 @@ void Frames(GameApp& app, long long n) {
     for (long long i = 0; i < n; ++i) app.Frame(ScriptRunner::kFrame);
 }
 
+/// `press` names a screen and a handler that the game has.
+std::string CheckPress(const std::string& screen, const std::string& handler) {
+    if (!ScreenCatalog::Find(screen)) return "unknown screen '" + screen + "'";
+    if (!ScreenCatalog::HasHandler(screen, handler))
+        return "unknown handler '" + handler + "' on screen '" + screen + "'";
+    return {};
+}
+
+/// The first button of the screen bound to the handler, shown or not.
+engine::ui::Button* FindButton(const std::string& screen, const std::string& handler) {
+    StateManager* sm = StateManager::instance();
+    if (!sm) return nullptr;
+    GameState* s = sm->FindStateByName(screen);
+    if (!s) s = sm->FindPopupByName(screen);
+    if (!s) return nullptr;
+    std::vector<engine::Transform*> todo{&s->transform()};
+    while (!todo.empty()) {
+        engine::Transform* t = todo.front();
+        todo.erase(todo.begin());
+        if (auto* b = t->gameObject().GetComponent<engine::ui::Button>(); b && b->handlerName == handler)
+            return b;
+        todo.insert(todo.end(), t->children().begin(), t->children().end());
+    }
+    return nullptr;
+}
+
+engine::Vec2 CentreOf(const engine::ui::Button& b) {
+    auto* rt = b.gameObject().GetComponent<engine::ui::RectTransform>();
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    if (!rt || !ui) return {};
+    return ui->ToScreen(*rt).Center();
+}
+
+/// A finger on the button's centre would reach it now.
+bool Reachable(const engine::ui::Button& b) {
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    if (!ui || !b.isActiveAndEnabled()) return false;
+    return engine::ui::UiSystem::HandlerObject(ui->Raycast(CentreOf(b))) == &b.gameObject();
+}
+
+/// Down and up at the button's centre, through hit testing like a finger.
+void Tap(const engine::ui::Button& b, const std::string& what) {
+    if (!Reachable(b)) engine::Log::Warning(what + ": the finger did not land on the button");
+    engine::Vec2 c = CentreOf(b);
+    engine::Input::PointerDown(c);
+    engine::Input::PointerUp();
+}
+
+bool HomeIsOpen() {
+    StateManager* sm = StateManager::instance();
+    if (!sm) return false;
+    for (GameState* p : sm->ShowingPopups())
+        if (p->Name() == "Home") return true;
+    return false;
+}
+
+constexpr int kPlayWaitFrames = 600;
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, std::string& error) {
@@ -133,6 +196,12 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
                 return std::nullopt;
             }
         }
+        if (c.name == "press") {
+            if (std::string why = CheckPress(c.args[0], c.args[1]); !why.empty()) {
+                error = where() + why;
+                return std::nullopt;
+            }
+        }
         out.push_back(std::move(c));
     }
     if (in.bad()) {
@@ -162,14 +231,39 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
         } else if (n == "key") {
             engine::Input::KeyDown(a[0]);
         } else if (n == "press") {
-            err << "line " << c.line << ": unknown screen '" << a[0] << "'\n";
-            return 2;
+            engine::ui::Button* b = FindButton(a[0], a[1]);
+            if (!b) {
+                err << "line " << c.line << ": press: screen '" << a[0] << "' has no button bound to '"
+                    << a[1] << "'\n";
+                return 3;
+            }
+            Tap(*b, "press " + a[0] + " " + a[1]);
         } else if (n == "pause") {
             app.Pause(true);
         } else if (n == "resume") {
             app.Pause(false);
         } else if (n == "play") {
-            gm->Play();
+            if (!HomeIsOpen()) {
+                gm->Play();
+            } else {
+                engine::ui::Button* b = FindButton("Home", "OnPlayClick");
+                int waited = 0;
+                // The home pop-up may still be opening behind the shield.
+                while (b && !Reachable(*b) && waited < kPlayWaitFrames) {
+                    app.Frame(kFrame);
+                    ++waited;
+                }
+                if (!b || !Reachable(*b)) {
+                    err << "line " << c.line << ": play: the home pop-up's play button cannot be reached\n";
+                    return 3;
+                }
+                Tap(*b, "play");
+                for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) app.Frame(kFrame);
+                if (HomeIsOpen()) {
+                    err << "line " << c.line << ": play: the home pop-up did not close\n";
+                    return 3;
+                }
+            }
         } else if (n == "place") {
             float rot = a.size() > 3 ? static_cast<float>(F(a[3])) : 0.0f;
             gm->RestoreBlock({static_cast<float>(F(a[1])), static_cast<float>(F(a[2])), 0}, {0, 0, rot},

@@ -8,7 +8,10 @@
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/ads/piggy_bank_controller.h"
 #include "game/persistence/game_data.h"
+#include "game/screens/state_game.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix {
 
@@ -71,6 +74,17 @@ nlohmann::ordered_json DumpState(GameApp& app) {
     s["best"] = GameData::GetHighestScore();
     s["hammers"] = GameData::BoosterHammerQuanlity();
     s["colorHammers"] = GameData::BoosterColorQuanlity();
+    s["piggyBank"] = PiggyBankController::GetPiggybankProgress();
+    if (StateManager* screens = StateManager::instance()) {
+        s["popups"] = screens->ShowingPopupNames();
+        s["state"] = screens->CurrentStateName();
+        // Seconds left of the in-game piggy bank offer; null while it is closed.
+        StateGame* game = screens->StateGame;
+        if (game && game->piggyBankStartCountDown)
+            s["piggyOffer"] = Round4(game->piggyBankTimer);
+        else
+            s["piggyOffer"] = nullptr;
+    }
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "app/game_app.h"
 #include "app/script_runner.h"
 #include "game/board/game_manager.h"
+#include "game/screens/state_manager.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::unique_ptr<pellix::GameApp> FullBoard(int columns, int rows) {
     o.pit.wallHeight = rows + 3.0f;
     auto app = std::make_unique<pellix::GameApp>(o);
     pellix::GameManager* gm = app->board();
+    pellix::StateManager::instance()->CloseAllNow();
     gm->Play();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {

@@ -16,6 +16,7 @@
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/screens/state_manager.h"
 
 using namespace pellix;
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         o.dataDir = dir.string();
         GameApp app(o);
         GameManager& gm = *app.board();
+        StateManager::instance()->CloseAllNow();
         gm.Play();
         int shots = 0, merges = 0, bestCombo = 0, frames = 0;
         auto frame = [&] {
@@ -48,11 +50,14 @@ int main(int argc, char** argv) {
         };
         int prompts = 0;
         while (!gm.IsFinish() && shots < maxShots) {
+            if (!StateManager::instance()->ShowingPopups().empty()) {
+                ++prompts;
+                StateManager::instance()->CloseAllNow();
+            }
             if (gm.DisableTouch()) {
                 // A new record's prompt holds the board; the bot dismisses it
                 // as a player would, and takes the removal of small numbers
                 // when the range moves up.
-                ++prompts;
                 gm.SetDisableTouch(false);
                 if (BlockIndexController::instance()->OnHighestIndexChange()) gm.Terminate();
             }

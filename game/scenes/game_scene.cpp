@@ -3,11 +3,11 @@
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
-#include "engine/ui_image.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
 #include "game/board/particle_despawner.h"
+#include "game/scenes/screens_scene.h"
 
 namespace pellix {
 
@@ -46,7 +46,7 @@ GameObject* BuildBlock(engine::World& world) {
     auto* solid = o->AddComponent<engine::BoxCollider>();
     solid->size = {1, 1, 1};
     solid->friction = 0.5f;
-    solid->bounciness = 0.15f;
+    solid->bounciness = 0.05f;
     // Touching neighbours overlap by this margin, so resting pairs are seen.
     auto* trigger = o->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
@@ -137,7 +137,7 @@ GameObject* Wall(engine::World& world, const char* name, Vec3 center, Vec3 size,
     auto* c = o->AddComponent<engine::BoxCollider>();
     c->size = size;
     c->friction = 0.4f;
-    c->bounciness = 0.1f;
+    c->bounciness = 0.0f;
     auto* r = o->AddComponent<engine::CubeRenderer>();
     r->size = size;
     r->color = color;
@@ -160,8 +160,8 @@ std::vector<BlockColor> GameScene::DefaultColors() {
 
 engine::Camera GameScene::MainCamera() {
     engine::Camera c;
-    c.position = {0, 10.5f, -19.5f};
-    c.target = {0, 5.3f, 0};
+    c.position = {0, 11.0f, -21.5f};
+    c.target = {0, 4.6f, 0};
     c.fovYDeg = 40;
     return c;
 }
@@ -202,23 +202,9 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     guide->gradientTop = Color(1, 1, 1, 0.22f);
     director->SetActive(false);
 
-    GameObject* gaugeTrack = world.CreateObject("GaugeTrack");
-    auto* track = gaugeTrack->AddComponent<engine::UiImage>();
-    track->rect = {290, 262, 500, 26};
-    track->radius = 13;
-    track->color = Color(0, 0, 0, 0.35f);
-    GameObject* gaugeObj = world.CreateObject("ImageCoutDown");
-    auto* gauge = gaugeObj->AddComponent<engine::UiImage>();
-    gauge->rect = {294, 266, 492, 18};
-    gauge->radius = 9;
-    gauge->color = Color::Hex(0x7cf29c);
-    gauge->gradientBottom = Color::Hex(0x2fbf71);
-    gauge->fillMethod = engine::FillMethod::Horizontal;
-
     GameObject* gmObj = world.CreateObject("GameManager");
     gmObj->SetActive(false);
     auto* gm = gmObj->AddComponent<GameManager>();
-    gm->ImageCoutDown = gauge;
     gm->ComboEffect = &kCelebrationTemplate;
     gm->BlockTemplate = &kBlockTemplate;
     gm->InitPos = initPos;
@@ -229,6 +215,9 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     gm->SpriteWarning = warnSprite;
     gmObj->AddComponent<BoardTouchArea>();
     gmObj->SetActive(true);
+    // The screens come last: their canvases draw over everything above, and
+    // the HUD hands the board its drop-timer gauge.
+    ScreensScene::Build(world, gm);
     return gm;
 }
 

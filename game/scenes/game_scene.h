@@ -1,6 +1,7 @@
 #pragma once
 /// Builds the game scene: the pit, the board controller with its tuning and
-/// templates, the aim guide, the gauge and the touch surface. This is the
+/// templates, the aim guide, the touch surface and then the screens (see
+/// `ScreensScene`), whose HUD holds the drop-timer gauge. This is the
 /// code form of what an editor would keep as scene data.
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 
 #include "engine/random.h"
+#include "game/audio_ui/audio_system.h"
 #include "engine/tween.h"
 #include "game/scenes/game_scene.h"
 
@@ -96,11 +97,17 @@ TEST_F(BoardControllerTest, NextCubeComesExactlyPointThreeSecondsAfterAShot) {
     EXPECT_NE(gm->CurrentInitBlock(), nullptr) << "18 frames of 1/60 s are 0.3 s";
 }
 
-TEST_F(BoardControllerTest, ShotCubeFallsAndSettlesOnTheFloor) {
+TEST_F(BoardControllerTest, ShotCubeLandsOnTheFloorAndSettles) {
     gm->Play();
     Frames(20);
+    AudioSystem::TakeRequested();
     ShootAt(OffsetFor(-1.0f));
-    Seconds(3.0f);
+    Seconds(0.6f);  // well inside the one-second shooting window
+    ASSERT_EQ(gm->Blocks().size(), 1u);
+    EXPECT_FALSE(gm->Blocks()[0]->IsShooting()) << "the floor contact is the landing";
+    auto sounds = AudioSystem::TakeRequested();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "put"), sounds.end());
+    Seconds(2.4f);
     ASSERT_FALSE(gm->Blocks().empty());
     Block* b = gm->Blocks()[0];
     EXPECT_NEAR(b->transform().position().x, -1.0f, 0.05f);

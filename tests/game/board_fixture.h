@@ -14,6 +14,7 @@
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix::testing {
 
@@ -40,6 +41,8 @@ protected:
         o.dataDir = dir_.string();
         app_ = std::make_unique<GameApp>(o);
         gm = app_->board();
+        // The game opens under the home pop-up; board tests play right away.
+        StateManager::instance()->CloseAllNow();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app_->Frame(ScriptRunner::kFrame);

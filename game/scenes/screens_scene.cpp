@@ -1,0 +1,261 @@
+#include "game/scenes/screens_scene.h"
+
+#include <map>
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/board/game_manager.h"
+#include "game/scenes/ui_widgets.h"
+#include "game/screens/coin_holder.h"
+#include "game/screens/piggy_bank_button.h"
+#include "game/screens/placeholder_popup.h"
+#include "game/screens/screen_catalog.h"
+#include "game/screens/state_booster_hammer_color.h"
+#include "game/screens/state_game.h"
+#include "game/screens/state_home.h"
+#include "game/screens/state_manager.h"
+#include "game/screens/state_pause.h"
+#include "game/screens/state_piggy_bank.h"
+
+namespace pellix {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::ui::RectTransform;
+using W = UiWidgets;
+
+namespace {
+
+GameObject* BuildFlyingCoin(engine::World& world) {
+    GameObject* o = world.CreateObject("FlyingCoin");
+    o->SetActive(false);
+    o->AddComponent<RectTransform>()->Place(W::kCentre, {0, 0}, {64, 64});
+    W::Coin(o->transform(), "Body", W::kCentre, {0, 0}, 64);
+    return o;
+}
+
+GameObject* BuildPiggyBankCoin(engine::World& world) {
+    GameObject* o = world.CreateObject("PiggyBankCoin");
+    o->SetActive(false);
+    o->AddComponent<RectTransform>()->Place(W::kCentre, {0, 0}, {150, 150});
+    engine::ui::Image* glow = W::Box(o->transform(), "Glow", W::kCentre, {0, 0}, {190, 190},
+                                     Color(1, 0.9f, 0.5f, 0.25f), 95);
+    glow->gradientBottom = Color(1, 0.7f, 0.2f, 1);
+    W::Coin(o->transform(), "Body", W::kCentre, {0, 0}, 150);
+    return o;
+}
+
+GameObject* BuildDiamond(engine::World& world) {
+    GameObject* o = world.CreateObject("Diamond");
+    o->SetActive(false);
+    o->AddComponent<RectTransform>()->Place(W::kCentre, {0, 0}, {48, 48});
+    auto* gem = o->AddComponent<engine::ui::Text>();
+    gem->text = "\u25c6";
+    gem->fontSize = 50;
+    gem->color = Color::Hex(0x6ff3ff);
+    gem->outlineColor = Color::Hex(0xffffff);
+    gem->outlineWidth = 3;
+    gem->shrinkToFit = false;
+    return o;
+}
+
+const ObjectTemplate kFlyingCoin{"FlyingCoin", BuildFlyingCoin};
+const ObjectTemplate kPiggyBankCoin{"PiggyBankCoin", BuildPiggyBankCoin};
+const ObjectTemplate kDiamond{"Diamond", BuildDiamond};
+
+}  // namespace
+
+const ObjectTemplate* ScreensScene::FlyingCoinTemplate() { return &kFlyingCoin; }
+const ObjectTemplate* ScreensScene::PiggyBankCoinTemplate() { return &kPiggyBankCoin; }
+const ObjectTemplate* ScreensScene::DiamondTemplate() { return &kDiamond; }
+
+std::string ScreensScene::PlaceholderTitle(const std::string& name) {
+    static const std::map<std::string, std::string> kTitles = {
+        {"Shop", "SHOP"},
+        {"StartFrom", "HEAD START"},
+        {"Continue", "CONTINUE?"},
+        {"GameOver", "GAME OVER"},
+        {"EndWithHighScore", "NEW BEST!"},
+        {"Terminate", "LEVEL UP"},
+        {"Compliment", "AWESOME!"},
+        {"Rating", "RATE US"},
+        {"BoosterHammer", "HAMMER"},
+        {"BoosterHammerColor", "COLOR HAMMER"},
+        {"ShopHammer", "HAMMERS"},
+        {"ShopHammerColor", "COLOR HAMMERS"},
+    };
+    auto it = kTitles.find(name);
+    return it == kTitles.end() ? name : it->second;
+}
+
+StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
+    world.CreateObject("EventSystem")->AddComponent<engine::ui::UiSystem>();
+
+    GameObject* managerObject = world.CreateObject("StateManager");
+    managerObject->SetActive(false);
+    auto* manager = managerObject->AddComponent<StateManager>();
+
+    StateGame* game = BuildGame(world, board);
+    StateHome* home = BuildHome(world);
+    manager->StateGame = game;
+    manager->states = {game};
+    manager->popups = {home, BuildPause(world), BuildPiggyBank(world)};
+    for (const ScreenEntry& e : ScreenCatalog::All()) {
+        if (!e.popup || manager->FindPopupByName(e.name)) continue;
+        manager->popups.push_back(BuildPlaceholder(world, e.name));
+    }
+    manager->CoinHolders = {game->CoinHolder, home->CoinHolder};
+    manager->PiggyBankButtons = {game->PiggyBankButton, home->PiggyBankButton};
+
+    GameObject* shield = W::Screen(world, "Shield");
+    auto* shieldCanvas = shield->GetComponent<engine::ui::Canvas>();
+    shieldCanvas->sortingOrder = StateManager::kShieldOrder;
+    shieldCanvas->SetEnabled(true);
+    engine::ui::Image* cover = W::Box(shield->transform(), "Cover", W::kCentre, {0, 0}, {0, 0},
+                                      Color(0, 0, 0, 0));
+    cover->rectTransform()->Stretch();
+    manager->Shield = cover;
+
+    WireBoard(board, game);
+    managerObject->SetActive(true);
+    return manager;
+}
+
+void ScreensScene::WireBoard(GameManager* board, StateGame* game) {
+    if (!board) return;
+    BoardHooks& h = board->hooks;
+    h.loadPopup = [](const std::string& name, bool isAnim) {
+        StateManager::instance()->LoadPopup(name, isAnim);
+    };
+    h.enableShield = [] { StateManager::instance()->EnableShield(); };
+    h.hudStartNewGame = [game] { game->OnStartNewGame(); };
+    h.hudUpdateScoreText = [game] { game->UpdateScoreText(); };
+    h.hudUpdateButtonBooster = [game](int index) { game->UpdateButtonBooster(index); };
+    h.hudCoinToPiggyBank = [game](engine::Vec3) { game->AddCoinToPiggyBankAnimation(); };
+    h.piggyBankVideoBlocksInput = [game] {
+        return game->CgPiggyBankVideo && game->CgPiggyBankVideo->blocksRaycasts;
+    };
+    h.resetInterGeneralTimerCounter = [] {
+        StateManager::instance()->ResetInterGeneralTimerCounter();
+    };
+    h.openColorHammer = [](int index) {
+        StateBoosterHammerColor::TerminatedIndex = index;
+        StateManager::instance()->LoadPopup("BoosterHammerColor", true);
+    };
+}
+
+// ---- Shared pieces ------------------------------------------------------------------
+
+CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void()> shop) {
+    // Flying coins start at the centre of the counter's parent: this holder.
+    RectTransform* root = W::Node(screen, "CoinHolderRoot", W::kTopRight, {-190, -114}, {310, 100});
+    engine::ui::Image* pill = W::Box(root->transform(), "CoinHolder", W::kCentre, {0, 0},
+                                     {310, 100}, Color(0.02f, 0.04f, 0.16f, 0.42f), 50);
+    pill->borderColor = Color(1, 1, 1, 0.16f);
+    pill->borderWidth = 3;
+    pill->raycastTarget = true;  // a tap on the counter is not a shot
+    auto* holder = pill->gameObject().AddComponent<CoinHolder>();
+    engine::ui::Image* icon = W::Coin(pill->transform(), "CoinIcon", W::kLeft, {46, 0}, 84);
+    holder->CoinTemplate = icon->rectTransform();
+    holder->FlyingCoin = &kFlyingCoin;
+    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft, {168, 1},
+                                       {140, 80}, 50, W::kWhite, engine::TextAlign::Left);
+    W::Shadowed(*value, 3);
+    holder->CoinValue = value;
+    W::ButtonParts plus = W::MakeButton(pill->transform(), "ShopButton", W::kRight, {-46, 2},
+                                        {72, 72}, W::kGreen, 36, "OnShopClicked", std::move(shop));
+    W::Label(*plus.content, "Plus", "+", W::kCentre, {0, 3}, {72, 72}, 62)->shrinkToFit = false;
+    holder->UpdateCoinQuanlity();
+    return holder;
+}
+
+PiggyBankButton* ScreensScene::BuildPiggyButton(Transform& parent, Vec2 anchor, Vec2 pos,
+                                                Vec2 size, const UiWidgets::Style& style,
+                                                float radius, float iconSize, float textSize,
+                                                const std::string& handler,
+                                                std::function<void()> onClick,
+                                                RectTransform** icon, RectTransform** slot) {
+    W::ButtonParts b = W::MakeButton(parent, "PiggyBankButton", anchor, pos, size, style, radius,
+                                     handler, std::move(onClick));
+    auto* button = b.rect->gameObject().AddComponent<PiggyBankButton>();
+    Transform& c = *b.content;
+    float iconY = size.y * 0.12f;
+
+    // The faces sit behind the piggy: a halo that pulses once the bank is ready.
+    auto face = [&](const char* name, Color halo, Color haloBottom) {
+        RectTransform* f = W::Fill(c, name);
+        engine::ui::Image* glow = W::Box(f->transform(), "Glow", W::kCentre, {0, iconY},
+                                         {iconSize * 1.5f, iconSize * 1.5f}, halo, iconSize * 0.75f,
+                                         haloBottom);
+        glow->color.a = 0;
+        return std::pair<GameObject*, engine::ui::Image*>{&f->gameObject(), glow};
+    };
+    auto [canNot, unusedGlow] = face("CanNotBuy", Color(1, 1, 1, 0), Color(1, 1, 1, 0));
+    (void)unusedGlow;
+    auto [canBuy, readyGlow] = face("CanBuy", Color::Hex(0xfff2a8), Color::Hex(0xffb300));
+    auto [full, fullGlow] = face("Full", Color::Hex(0xffffff), Color::Hex(0xffd54f));
+    button->CanNotBuy = canNot;
+    button->CanBuy = canBuy;
+    button->Full = full;
+    button->CanBuyAddictive = readyGlow;
+    button->FullAddictive = fullGlow;
+
+    RectTransform* piggy = W::PiggyIcon(c, "Piggy", W::kCentre, {0, iconY}, iconSize);
+    *icon = piggy;
+    *slot = nullptr;
+    for (Transform* k : piggy->transform().children())
+        if (k->gameObject().name() == "Slot") *slot = k->gameObject().GetComponent<RectTransform>();
+
+    // Badges over the piggy: a gold "!" when ready, a red "FULL" when full.
+    W::Badge(canBuy->transform(), "Ready", W::kCentre, {iconSize * 0.42f, iconY + iconSize * 0.36f},
+             iconSize * 0.42f, W::kOrange, "!");
+    engine::ui::Image* tag = W::Box(full->transform(), "FullTag", W::kCentre,
+                                    {iconSize * 0.36f, iconY + iconSize * 0.4f},
+                                    {iconSize * 0.78f, iconSize * 0.34f}, Color::Hex(0xff6b6b),
+                                    iconSize * 0.17f, Color::Hex(0xe03e3e));
+    tag->borderColor = W::kWhite;
+    tag->borderWidth = 3;
+    W::Label(tag->transform(), "Text", "FULL", W::kCentre, {0, 1},
+             {iconSize * 0.7f, iconSize * 0.3f}, iconSize * 0.22f);
+
+    engine::ui::Text* progress =
+        W::Label(c, "Progress", "0/2000", W::kBottom, {0, size.y * 0.17f},
+                 {size.x - 12, textSize * 1.3f}, textSize, style.text);
+    if (style.text == W::kWhite) W::Shadowed(*progress, 2);
+    button->Progress = progress;
+    button->UpdateProgress();
+    return button;
+}
+
+GameState* ScreensScene::BuildPlaceholder(engine::World& world, const std::string& name) {
+    GameObject* root = W::Screen(world, name);
+    Transform& t = root->transform();
+    PlaceholderPopup* popup = name == "BoosterHammerColor"
+                                  ? root->AddComponent<StateBoosterHammerColor>()
+                                  : root->AddComponent<PlaceholderPopup>();
+    popup->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
+    popup->background = W::Backdrop(t);
+    RectTransform* card = W::Card(t, "Panel", {800, 620}, PlaceholderTitle(name), W::kPurple);
+    popup->moveablePanel = card;
+    Transform& ct = card->transform();
+    if (auto* colour = dynamic_cast<StateBoosterHammerColor*>(popup)) {
+        engine::ui::Text* number = nullptr;
+        colour->BackgroundTerminatedBlock = W::CubeTile(ct, "TerminatedBlock", W::kCentre, {0, 60},
+                                                        150, Color::Hex(0x4fb8f0), "2", &number);
+        colour->TextTerminatedBlock = number;
+    } else {
+        W::Label(ct, "Soon", "Coming soon", W::kCentre, {0, 70}, {640, 90}, 56, W::kInk);
+        W::Label(ct, "Note", "This part of the game is on its way.", W::kCentre, {0, -6},
+                 {660, 50}, 32, W::kInkSoft);
+    }
+    W::TextButton(ct, "CloseButton", W::kBottom, {0, 120}, {420, 120}, W::kBlue, "CLOSE", 54,
+                  "OnCloseClicked", [popup] { popup->OnCloseClicked(); });
+    return popup;
+}
+
+}  // namespace pellix

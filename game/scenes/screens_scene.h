@@ -1,0 +1,66 @@
+#pragma once
+/// Builds the screens of the game scene: the in-game HUD, the home, pause and
+/// piggy bank pop-ups, a plain pop-up for every other screen name, the input
+/// shield above them all and the user-interface system; wires the board's
+/// hooks to them and starts the screen state machine, which makes "Game"
+/// current and opens "Home" above it. This is the code form of the screens'
+/// scene data: layout, references and button bindings.
+
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/gpool_manager.h"
+#include "game/scenes/ui_widgets.h"
+
+namespace pellix {
+
+class CoinHolder;
+class GameManager;
+class GameState;
+class PiggyBankButton;
+class StateGame;
+class StateHome;
+class StateManager;
+class StatePause;
+class StatePiggyBank;
+
+class ScreensScene {
+public:
+    /// Builds into `world` (after the board) and returns the started state machine.
+    static StateManager* Build(engine::World& world, GameManager* board);
+
+    /// Pool recipes of the flying pieces.
+    static const ObjectTemplate* FlyingCoinTemplate();
+    static const ObjectTemplate* PiggyBankCoinTemplate();
+    static const ObjectTemplate* DiamondTemplate();
+
+    /// The title a pop-up shows while its own screen is not built yet.
+    static std::string PlaceholderTitle(const std::string& name);
+
+private:
+    static StateGame* BuildGame(engine::World& world, GameManager* board);
+    static StateHome* BuildHome(engine::World& world);
+    static StatePause* BuildPause(engine::World& world);
+    static StatePiggyBank* BuildPiggyBank(engine::World& world);
+    static GameState* BuildPlaceholder(engine::World& world, const std::string& name);
+
+    /// The coin counter of a screen, top right, with its shop button bound to
+    /// `shop` under the handler name "OnShopClicked".
+    static CoinHolder* BuildCoinCounter(engine::Transform& screen,
+                                        std::function<void()> shop);
+    /// A piggy bank button; `icon` and `slot` receive the piggy and its coin slot.
+    static PiggyBankButton* BuildPiggyButton(engine::Transform& parent, engine::Vec2 anchor,
+                                             engine::Vec2 pos, engine::Vec2 size,
+                                             const UiWidgets::Style& style, float radius,
+                                             float iconSize, float textSize,
+                                             const std::string& handler,
+                                             std::function<void()> onClick,
+                                             engine::ui::RectTransform** icon,
+                                             engine::ui::RectTransform** slot);
+    static void WireBoard(GameManager* board, StateGame* game);
+};
+
+}  // namespace pellix

@@ -1,0 +1,151 @@
+// The in-game screen: score and best at the top, pause and piggy bank on the
+// left, the coin counter on the right, the drop-timer gauge above the
+// shooter, the two boosters at the bottom and the piggy bank offer above them.
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/board/game_manager.h"
+#include "game/scenes/screens_scene.h"
+#include "game/scenes/ui_widgets.h"
+#include "game/screens/coin_holder.h"
+#include "game/screens/piggy_bank_button.h"
+#include "game/screens/state_game.h"
+
+namespace pellix {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::ui::Image;
+using engine::ui::RectTransform;
+using engine::ui::Text;
+using W = UiWidgets;
+
+namespace {
+
+/// The two faces of a booster's stock badge: the count while there is stock,
+/// a green "+" (buy more) without.
+void StockBadges(Transform& content, GameObject*& available, GameObject*& notAvailable,
+                 Text*& count) {
+    count = W::Badge(content, "AvailablePart", W::kTopRight, {-12, -12}, 54, W::kRed, "1");
+    available = &count->transform().parent()->gameObject();
+    Text* plus = W::Badge(content, "NOTAvailablePart", W::kTopRight, {-12, -12}, 54, W::kGreen, "+");
+    notAvailable = &plus->transform().parent()->gameObject();
+    notAvailable->SetActive(false);
+}
+
+}  // namespace
+
+StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
+    GameObject* root = W::Screen(world, "Game");
+    Transform& t = root->transform();
+    auto* game = root->AddComponent<StateGame>();
+    game->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
+
+    // ---- Top: pause, piggy bank, score, best, coins --------------------------------
+    W::ButtonParts pause = W::MakeButton(t, "PauseButton", W::kTopLeft, {98, -118}, {124, 124},
+                                         W::kGlass, 34, "OnPauseClicked",
+                                         [game] { game->OnPauseClicked(); });
+    W::PauseIcon(*pause.content, {0, 0}, 62);
+
+    RectTransform* piggyIcon = nullptr;
+    RectTransform* piggySlot = nullptr;
+    game->PiggyBankButton = BuildPiggyButton(t, W::kTopLeft, {98, -290}, {124, 150}, W::kGlass, 34, 92, 25,
+                                             "OnPiggyBankClicked",
+                                             [game] { game->OnPiggyBankClicked(); }, &piggyIcon,
+                                             &piggySlot);
+    game->RectPiggyBank = piggyIcon;
+    game->RectPiggyBankTarget = piggySlot ? piggySlot : piggyIcon;
+    game->PiggyBankCoinTarget = piggyIcon;
+
+    Text* score = W::Label(t, "Score", "0", W::kTop, {0, -100}, {380, 130}, 116);
+    W::Shadowed(*score, 6);
+    score->outlineColor = Color(0.05f, 0.07f, 0.25f, 0.35f);
+    score->outlineWidth = 3;
+    game->Score = score;
+    Text* best = W::Label(t, "Best", "0", W::kTop, {80, -196}, {250, 56}, 42, W::kGold,
+                          engine::TextAlign::Left);
+    W::Shadowed(*best, 3);
+    Text* crown = W::Label(best->transform(), "Crown", "\u265b", W::kLeft, {-32, 3}, {56, 56}, 44,
+                           W::kGold);
+    W::Shadowed(*crown, 3);
+    best->gameObject().SetActive(false);
+    game->Best = best;
+
+    game->CoinHolder = BuildCoinCounter(t, [game] { game->OnShopClicked(); });
+
+    // ---- The drop-timer gauge over the shooter -------------------------------------------
+    Image* track = W::Box(t, "GaugeTrack", W::kTop, {0, -275}, {500, 26}, Color(0, 0, 0, 0.35f), 13);
+    Image* gauge = W::Box(track->transform(), "ImageCoutDown", W::kCentre, {0, 0}, {492, 18},
+                          Color::Hex(0x7cf29c), 9, Color::Hex(0x2fbf71));
+    gauge->fillMethod = engine::FillMethod::Horizontal;
+    if (board) board->ImageCoutDown = gauge;
+
+    // ---- Boosters ---------------------------------------------------------------------
+    RectTransform* bar = W::Node(t, "BoosterParent", W::kBottom, {0, 104}, StateGame::kBoosterBarSize);
+    game->BoosterParent = bar;
+    W::ButtonParts hammer = W::MakeButton(bar->transform(), "ButtonHammer", W::kLeft, {0, 0},
+                                          {150, 150}, W::kLight, 42, "OnButtonHammerClicked",
+                                          [game] { game->OnButtonHammerClicked(); });
+    W::HammerIcon(*hammer.content, {0, 4}, 96);
+    StockBadges(*hammer.content, game->HammerAvailablePart, game->HammerNOTAvailablePart,
+                game->HammerQuanlity);
+
+    W::ButtonParts colour = W::MakeButton(bar->transform(), "ButtonHammerColor", W::kRight, {0, 0},
+                                          {150, 150}, W::kLight, 42, "OnBoosterColorClicked",
+                                          [game] { game->OnBoosterColorClicked(); });
+    Text* number = nullptr;
+    game->HammerColorBlockBackground = W::CubeTile(*colour.content, "Block", W::kCentre, {-8, 10},
+                                                   86, Color::Hex(0x4fb8f0), "2", &number);
+    game->HammerColorBlockText = number;
+    W::HammerIcon(*colour.content, {38, -36}, 58);
+    StockBadges(*colour.content, game->HammerColorAvailablePart, game->HammerColorNOTAvailablePart,
+                game->BoosterColorQuanlity);
+    game->HammerColor = colour.button;
+    colour.rect->gameObject().SetActive(false);
+
+    // ---- The piggy bank offer -------------------------------------------------------------
+    RectTransform* slot = W::Node(t, "PiggyBankVideoSlot", W::kBottom, {0, 262}, {1080, 116});
+    RectTransform* offer = W::Node(slot->transform(), "PiggyBankVideo", W::kCentre, {0, 0},
+                                   {660, 112});
+    auto* group = offer->gameObject().AddComponent<engine::ui::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    game->RtPiggyBankVideo = offer;
+    game->CgPiggyBankVideo = group;
+    Transform& o = offer->transform();
+    Image* card = W::Box(o, "Card", W::kCentre, {0, 0}, {660, 112}, Color::Hex(0xa27dff), 56,
+                         Color::Hex(0xd75fce));
+    card->shadow = 22;
+    card->borderColor = Color(1, 1, 1, 0.55f);
+    card->borderWidth = 4;
+    card->raycastTarget = true;
+    W::Coin(o, "Coin", W::kLeft, {62, 0}, 72);
+    Text* prize = W::Label(o, "PiggyBankPrizeText", "0", W::kLeft, {186, 14}, {120, 60}, 50,
+                           W::kWhite, engine::TextAlign::Left);
+    W::Shadowed(*prize, 3);
+    game->PiggyBankPrizeText = prize;
+    W::Label(o, "Caption", "FREE COINS", W::kLeft, {186, -28}, {140, 28}, 22, Color(1, 1, 1, 0.85f),
+             engine::TextAlign::Left);
+    Text* clock = W::Label(o, "PiggyBankCountDownText", "30.<size=20>0</size>", W::kCentre,
+                           {36, 0}, {130, 80}, 46);
+    W::Shadowed(*clock, 3);
+    game->PiggyBankCountDownText = clock;
+    W::ButtonParts video = W::MakeButton(o, "PiggyBankFreeVideo", W::kRight, {-108, 2}, {190, 84},
+                                         W::kGreen, 42, "OnPiggyBankFreeCoinClicked",
+                                         [game] { game->OnPiggyBankFreeCoinClicked(); });
+    Text* watch = W::Label(*video.content, "Caption", "\u25b6 FREE", W::kCentre, {0, 2},
+                           {164, 70}, 36);
+    W::Shadowed(*watch, 2);
+    video.button->interactable = false;
+    game->PiggyBankFreeVideo = video.button;
+
+    game->PiggyBankCoinTemplate = PiggyBankCoinTemplate();
+    game->DiamondTemplate = DiamondTemplate();
+    return game;
+}
+
+}  // namespace pellix

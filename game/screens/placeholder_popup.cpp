@@ -1,0 +1,9 @@
+#include "game/screens/placeholder_popup.h"
+
+#include "game/screens/state_manager.h"
+
+namespace pellix {
+
+void PlaceholderPopup::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+
+}  // namespace pellix

@@ -1,0 +1,47 @@
+#include "game/screens/screen_catalog.h"
+
+#include <algorithm>
+
+namespace pellix {
+
+const std::vector<ScreenEntry>& ScreenCatalog::All() {
+    static const std::vector<std::string> kClose = {"OnCloseClicked"};
+    static const std::vector<ScreenEntry> k = {
+        {"Game", false,
+         {"OnPauseClicked", "OnShopClicked", "OnButtonHammerClicked", "OnBoosterColorClicked",
+          "OnPiggyBankClicked", "OnPiggyBankFreeCoinClicked"}},
+        {"Home", true,
+         {"OnPlayClick", "OnShopClicked", "OnFreeCoinClicked", "OnPiggyBankClick",
+          "OnLeaderboardClicked", "OnEmailUsClicked"}},
+        {"Pause", true,
+         {"OnCloseClicked", "OnRestartClicked", "OnHomeClicked", "OnSoundClicked",
+          "OnVibrateClicked", "MailUsClicked", "LeaderBoardClicked"}},
+        {"PiggyBank", true, kClose},
+        {"Shop", true, kClose},
+        {"StartFrom", true, kClose},
+        {"Continue", true, kClose},
+        {"GameOver", true, kClose},
+        {"EndWithHighScore", true, kClose},
+        {"Terminate", true, kClose},
+        {"Compliment", true, kClose},
+        {"Rating", true, kClose},
+        {"BoosterHammer", true, kClose},
+        {"BoosterHammerColor", true, kClose},
+        {"ShopHammer", true, kClose},
+        {"ShopHammerColor", true, kClose},
+    };
+    return k;
+}
+
+const ScreenEntry* ScreenCatalog::Find(const std::string& name) {
+    for (const ScreenEntry& e : All())
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+bool ScreenCatalog::HasHandler(const std::string& screen, const std::string& handler) {
+    const ScreenEntry* e = Find(screen);
+    return e && std::find(e->handlers.begin(), e->handlers.end(), handler) != e->handlers.end();
+}
+
+}  // namespace pellix

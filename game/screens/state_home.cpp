@@ -1,0 +1,43 @@
+#include "game/screens/state_home.h"
+
+#include "game/board/game_manager.h"
+#include "game/core/extension_methods.h"
+#include "game/persistence/game_data.h"
+#include "game/screens/coin_holder.h"
+#include "game/screens/piggy_bank_button.h"
+#include "game/screens/screen_services.h"
+#include "game/screens/state_manager.h"
+#include "game/screens/state_pause.h"
+
+namespace pellix {
+
+void StateHome::OnEnter(bool isAnim) {
+    if (PiggyBankButton) PiggyBankButton->UpdateProgress();
+    double best = GameData::GetHighestScore();
+    if (BestPill) BestPill->SetActive(best > 0);
+    if (BestScore) BestScore->text = "BEST " + ExtensionMethods::ConvertToSmallText(best, 10);
+    GameState::OnEnter(isAnim);
+}
+
+void StateHome::OnPlayClick() {
+    StateManager::instance()->ExitPopUp();
+    GameManager::instance()->Play();
+}
+
+void StateHome::OnShopClicked() { StateManager::instance()->LoadPopup("Shop", true); }
+
+void StateHome::OnFreeCoinClicked() {
+    ScreenServices::ShowRewardVideo(
+        [this](bool success) {
+            if (success && CoinHolder) CoinHolder->IncreaseGem(ScreenConstant::VIDEO_COIN);
+        },
+        "homeFreeCoin");
+}
+
+void StateHome::OnPiggyBankClick() { StateManager::instance()->LoadPopup("PiggyBank", true); }
+
+void StateHome::OnLeaderboardClicked() { ScreenServices::ShowLeaderboardsUI(); }
+
+void StateHome::OnEmailUsClicked() { StatePause::SendEmail(); }
+
+}  // namespace pellix

@@ -1,0 +1,216 @@
+#include "game/screens/state_manager.h"
+
+#include <algorithm>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "game/screens/coin_holder.h"
+#include "game/screens/piggy_bank_button.h"
+#include "game/screens/screen_services.h"
+#include "game/screens/state_game.h"
+
+namespace pellix {
+
+using engine::Clock;
+using engine::WaitForSeconds;
+
+void StateManager::OnEnable() {
+    if (started_) return;
+    started_ = true;
+    for (auto* list : {&states, &popups}) {
+        for (GameState* s : *list) {
+            s->Init();
+            if (s->Canvas()) s->Canvas()->SetEnabled(false);
+        }
+    }
+    _currentGameState = StateGame;
+    if (_currentGameState) {
+        if (_currentGameState->Canvas()) {
+            _currentGameState->Canvas()->sortingOrder = kStateOrder;
+            _currentGameState->Canvas()->SetEnabled(true);
+        }
+        _currentGameState->OnEnter(false);
+    }
+    DisableShield();
+    LoadPopup("Home", false);
+}
+
+void StateManager::Update() {
+    if (engine::Input::GetKeyDown("escape")) {
+        if (!_showingPopups.empty())
+            _showingPopups.back()->OnKeyBack();
+        else if (_currentGameState)
+            _currentGameState->OnKeyBack();
+    }
+    intersGeneralTimeCounter += engine::Time::deltaTime();
+}
+
+bool StateManager::CanShowInterGeneral() const {
+    return intersGeneralTimeCounter > ScreenServices::TimeBetween2IntersGeneral();
+}
+
+// ---- Pop-ups ------------------------------------------------------------------
+
+void StateManager::LoadPopup(const std::string& name, bool isAnim) {
+    UpdateCoinHolders();
+    UpdatePiggyBankButton();
+    for (GameState* p : _showingPopups)
+        if (p->Name() == name) return;
+    GameState* popup = FindPopupByName(name);
+    if (!popup) {
+        engine::Log::Error("LoadPopup: no pop-up is named '" + name + "'");
+        return;
+    }
+    engine::Routines().Start(OpenRoutine(popup, isAnim), this);
+}
+
+engine::Routine StateManager::OpenRoutine(GameState* popup, bool isAnim) {
+    _isBusy = true;
+    engine::Time::SetTimeScale(0);
+    EnableShield();
+    popup->gameObject().SetActive(true);
+    if (engine::ui::Canvas* c = popup->Canvas()) {
+        // The newest pop-up draws, and catches the finger, above the others.
+        c->sortingOrder = kPopupOrderBase + ++openCount_;
+        c->SetEnabled(true);
+    }
+    popup->OnEnter(isAnim);
+    _showingPopups.push_back(popup);
+    co_await WaitForSeconds{popup->durationIn, Clock::Real};
+    _isBusy = false;
+    DisableShield();
+}
+
+void StateManager::ExitPopUp() {
+    UpdateCoinHolders();
+    UpdatePiggyBankButton();
+    engine::Routines().Start(CloseRoutine(), this);
+}
+
+engine::Routine StateManager::CloseRoutine() {
+    if (_showingPopups.empty()) {
+        engine::Log::Warning("NO CURRENT POP-UP");
+        co_return;
+    }
+    EnableShield();
+    GameState* top = _showingPopups.back();
+    top->OnExit(true);
+    co_await WaitForSeconds{top->durationOut, Clock::Real};
+    // By identity: pop-ups opened meanwhile lie above it now.
+    std::erase(_showingPopups, top);
+    engine::Time::SetTimeScale(_showingPopups.empty() ? 1.0f : 0.0f);
+    DisableShield();
+}
+
+void StateManager::ExitPopUpAll() { engine::Routines().Start(CloseAllRoutine(), this); }
+
+engine::Routine StateManager::CloseAllRoutine() {
+    if (_showingPopups.empty()) {
+        engine::Log::Warning("NO CURRENT POP-UP");
+        co_return;
+    }
+    EnableShield();
+    GameState* top = _showingPopups.back();
+    for (GameState* p : _showingPopups)
+        if (p != top && p->Canvas()) p->Canvas()->SetEnabled(false);
+    top->OnExit(true);
+    co_await WaitForSeconds{0.4f, Clock::Real};
+    if (top->Canvas()) top->Canvas()->SetEnabled(false);
+    _showingPopups.clear();
+    DisableShield();
+}
+
+void StateManager::CloseAllNow() {
+    // Transitions still running would otherwise finish later and undo this.
+    engine::Routines().StopAll(this);
+    for (GameState* p : _showingPopups) {
+        engine::Tweens().KillTarget(p->_canvasGroup);
+        if (p->Canvas()) p->Canvas()->SetEnabled(false);
+    }
+    _showingPopups.clear();
+    _isBusy = false;
+    engine::Time::SetTimeScale(1);
+    DisableShield();
+}
+
+// ---- States -------------------------------------------------------------------
+
+void StateManager::LoadState(const std::string& name) {
+    if (_isBusy) return;
+    if (_currentGameState && _currentGameState->Name() == name) {
+        engine::Log::Error(name);
+        return;
+    }
+    GameState* next = FindStateByName(name);
+    if (!next) {
+        engine::Log::Error("LoadState: no state is named '" + name + "'");
+        return;
+    }
+    engine::Routines().Start(SwitchRoutine(next), this);
+}
+
+engine::Routine StateManager::SwitchRoutine(GameState* next) {
+    _isBusy = true;
+    EnableShield();
+    GameState* old = _currentGameState;
+    if (next->Canvas()) {
+        next->Canvas()->sortingOrder = kStateOrder;
+        next->Canvas()->SetEnabled(true);
+    }
+    next->OnEnter(next->Name() != "Game");
+    if (old) old->OnExit(true);
+    co_await WaitForSeconds{0.3f, Clock::Real};
+    // The in-game screen stays drawn under every other state.
+    if (old && old->Name() != "Game" && old->Canvas()) old->Canvas()->SetEnabled(false);
+    _isBusy = false;
+    _currentGameState = next;
+    DisableShield();
+}
+
+std::string StateManager::CurrentStateName() const {
+    return _currentGameState ? _currentGameState->Name() : std::string();
+}
+
+GameState* StateManager::FindStateByName(const std::string& name) const {
+    for (GameState* s : states)
+        if (s && s->Name() == name) return s;
+    return nullptr;
+}
+
+GameState* StateManager::FindPopupByName(const std::string& name) const {
+    for (GameState* p : popups)
+        if (p && p->Name() == name) return p;
+    return nullptr;
+}
+
+std::vector<std::string> StateManager::ShowingPopupNames() const {
+    std::vector<std::string> out;
+    for (GameState* p : _showingPopups) out.push_back(p->Name());
+    return out;
+}
+
+// ---- Shield and refreshes -------------------------------------------------------
+
+void StateManager::EnableShield() {
+    if (Shield) Shield->raycastTarget = true;
+}
+
+void StateManager::DisableShield() {
+    if (Shield) Shield->raycastTarget = false;
+}
+
+bool StateManager::IsShieldOn() const { return Shield && Shield->raycastTarget; }
+
+void StateManager::UpdateCoinHolders() {
+    for (CoinHolder* c : CoinHolders)
+        if (c) c->UpdateCoinQuanlity();
+}
+
+void StateManager::UpdatePiggyBankButton() {
+    for (PiggyBankButton* b : PiggyBankButtons)
+        if (b) b->UpdateProgress();
+}
+
+}  // namespace pellix

@@ -1,0 +1,104 @@
+#pragma once
+/// The screen state machine: one full-screen state (the in-game screen,
+/// "Game") with a stack of pop-ups above it. It opens and closes pop-ups by
+/// name with their animations, holds game time at 0 while any pop-up is open,
+/// raises the input shield while a transition runs, routes the back key to
+/// the top screen, refreshes coin counters and piggy bank buttons whenever a
+/// pop-up opens or closes, and keeps the clock that paces "general"
+/// interstitials.
+///
+/// Transitions are routines: their first step runs within the call, their
+/// waits are real time. Main thread only; lives with the scene.
+
+#include <string>
+#include <vector>
+
+#include "engine/routine.h"
+#include "engine/ui/graphic.h"
+#include "game/core/scene_singleton.h"
+#include "game/screens/game_state.h"
+
+namespace pellix {
+
+class CoinHolder;
+class PiggyBankButton;
+class StateGame;
+
+class StateManager : public SceneSingleton<StateManager> {
+public:
+    static const char* TypeName() { return "StateManager"; }
+
+    // ---- Scene references ------------------------------------------------
+    std::vector<PiggyBankButton*> PiggyBankButtons;
+    std::vector<CoinHolder*> CoinHolders;
+    /// The full-screen states and the pop-ups, found by their object names.
+    std::vector<GameState*> states;
+    std::vector<GameState*> popups;
+    /// Laid above every screen; while it is a raycast target no touch reaches
+    /// anything below it.
+    engine::ui::Graphic* Shield = nullptr;
+    /// The in-game screen.
+    pellix::StateGame* StateGame = nullptr;
+
+    /// Canvas order of the in-game state; pop-ups open above it in the order
+    /// they are opened, and the shield lies above them all.
+    static constexpr int kStateOrder = 0;
+    static constexpr int kPopupOrderBase = 100;
+    static constexpr int kShieldOrder = 1000000;
+
+    // ---- Pop-ups and states ------------------------------------------------
+    /// Opens the named pop-up above the stack; nothing when it is already in
+    /// the stack (coin counters and piggy bank buttons are refreshed anyway).
+    /// An unknown name logs an error and changes nothing.
+    void LoadPopup(const std::string& name, bool isAnim);
+    /// Closes the top pop-up; it leaves the stack after its `durationOut`.
+    void ExitPopUp();
+    /// Closes every pop-up within 0.4 s of real time; leaves the time scale as it is.
+    void ExitPopUpAll();
+    /// Closes every pop-up at once, without animation or wait: their canvases
+    /// off, the stack empty, the shield off and game time running. For tools
+    /// and tests that start from a running board rather than the home pop-up.
+    void CloseAllNow();
+    /// Switches the full-screen state (ignored while a transition runs).
+    void LoadState(const std::string& name);
+    std::string CurrentStateName() const;
+    GameState* FindStateByName(const std::string& name) const;
+    GameState* FindPopupByName(const std::string& name) const;
+    /// The pop-up stack, bottom first.
+    const std::vector<GameState*>& ShowingPopups() const { return _showingPopups; }
+    std::vector<std::string> ShowingPopupNames() const;
+
+    void EnableShield();
+    void DisableShield();
+    bool IsShieldOn() const;
+    /// A state switch or a pop-up opening is running.
+    bool IsBusy() const { return _isBusy; }
+
+    void UpdateCoinHolders();
+    void UpdatePiggyBankButton();
+
+    // ---- General interstitial clock ------------------------------------------
+    /// Seconds of game time since the last interstitial or rewarded video.
+    float IntersGeneralTimeCounter() const { return intersGeneralTimeCounter; }
+    /// The counter is past the remote interval (default 30 s).
+    bool CanShowInterGeneral() const;
+    void ResetInterGeneralTimerCounter() { intersGeneralTimeCounter = 0; }
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    engine::Routine OpenRoutine(GameState* popup, bool isAnim);
+    engine::Routine CloseRoutine();
+    engine::Routine CloseAllRoutine();
+    engine::Routine SwitchRoutine(GameState* next);
+
+    GameState* _currentGameState = nullptr;
+    bool _isBusy = false;
+    std::vector<GameState*> _showingPopups;
+    float intersGeneralTimeCounter = 0;
+    bool started_ = false;
+    int openCount_ = 0;
+};
+
+}  // namespace pellix

@@ -1,0 +1,179 @@
+// Hit testing and pointer dispatch of the UI toolkit: canvas order, groups,
+// raycast targets, bubbling to handlers, clicks and interactable state, and
+// the interface taking touches from lower pointer targets.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+/// Stands for the play area under the interface: catches everything.
+struct Floor : PointerTarget {
+    int downs = 0;
+    int PointerOrder() const override { return -1000; }
+    bool HitTest(Vec2) const override { return true; }
+    void OnPointerDown(Vec2) override { ++downs; }
+};
+
+class UiInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        ui = world.CreateObject("EventSystem")->AddComponent<UiSystem>();
+        Input::Register(&floor);
+    }
+    void TearDown() override {
+        Input::Unregister(&floor);
+        Input::Reset();
+    }
+    Canvas* MakeCanvas(const std::string& name, int order) {
+        GameObject* o = world.CreateObject(name);
+        o->AddComponent<RectTransform>();
+        auto* c = o->AddComponent<Canvas>();
+        c->sortingOrder = order;
+        return c;
+    }
+    /// A button whose face is a child image (the usual build), at a reference rect centre.
+    Button* MakeButton(Transform& parent, Vec2 pos, Vec2 size, std::vector<std::string>& log,
+                       const std::string& name) {
+        GameObject* o = world.CreateObject(name, &parent);
+        o->AddComponent<RectTransform>()->Place({0, 1}, {pos.x, -pos.y}, size);
+        GameObject* face = world.CreateObject("Face", &o->transform());
+        face->AddComponent<RectTransform>()->Stretch();
+        face->AddComponent<Image>();
+        auto* b = o->AddComponent<Button>();
+        b->onClick = [&log, name] { log.push_back(name); };
+        return b;
+    }
+    void Tap(Vec2 p) {
+        Input::PointerDown(p);
+        Input::PointerUp();
+    }
+    World world;
+    UiSystem* ui = nullptr;
+    Floor floor;
+};
+
+TEST_F(UiInputTest, HigherCanvasOrderWinsWhateverTheCreationOrder) {
+    std::vector<std::string> log;
+    Canvas* top = MakeCanvas("Top", 5);
+    Canvas* bottom = MakeCanvas("Bottom", 1);
+    MakeButton(top->transform(), {300, 300}, {200, 200}, log, "top");
+    MakeButton(bottom->transform(), {300, 300}, {200, 200}, log, "bottom");
+    Tap({300, 300});
+    top->sortingOrder = 0;
+    Tap({300, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"top", "bottom"}));
+    EXPECT_EQ(floor.downs, 0) << "the interface keeps touches it is hit by";
+}
+
+TEST_F(UiInputTest, WhatDoesNotCatchThePointerLetsItFallThrough) {
+    std::vector<std::string> log;
+    Canvas* under = MakeCanvas("Under", 0);
+    MakeButton(under->transform(), {500, 500}, {100, 100}, log, "under");
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&, Button&)> spoil;
+    };
+    const Case cases[] = {
+        {"disabled canvas", [](Canvas& c, Button&) { c.SetEnabled(false); }},
+        {"group blocks no raycasts",
+         [](Canvas& c, Button&) { c.gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"face is no raycast target",
+         [](Canvas&, Button& b) {
+             b.transform().GetChild(0)->gameObject().GetComponent<Image>()->raycastTarget = false;
+         }},
+        {"inactive button", [](Canvas&, Button& b) { b.gameObject().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        Canvas* over = MakeCanvas(std::string("Over ") + c.what, 10);
+        Button* b = MakeButton(over->transform(), {500, 500}, {100, 100}, log, c.what);
+        c.spoil(*over, *b);
+        log.clear();
+        Tap({500, 500});
+        EXPECT_EQ(log, std::vector<std::string>{"under"}) << c.what;
+        over->gameObject().SetActive(false);
+    }
+}
+
+TEST_F(UiInputTest, ClickNeedsUpOverTheSameButtonAndAnInteractableOne) {
+    std::vector<std::string> log;
+    Canvas* c = MakeCanvas("C", 0);
+    Button* a = MakeButton(c->transform(), {200, 200}, {100, 100}, log, "a");
+    MakeButton(c->transform(), {600, 200}, {100, 100}, log, "b");
+    Input::PointerDown({200, 200});
+    EXPECT_TRUE(a->IsPressed());
+    Input::PointerMove({600, 200});
+    Input::PointerUp();
+    EXPECT_TRUE(log.empty()) << "slid off a onto b: no click for either";
+    EXPECT_FALSE(a->IsPressed());
+
+    a->interactable = false;
+    Tap({200, 200});
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(a->CurrentTint(), a->disabledTint);
+    a->interactable = true;
+    c->gameObject().AddComponent<CanvasGroup>()->interactable = false;
+    Tap({200, 200});
+    EXPECT_TRUE(log.empty()) << "a non-interactable group switches its buttons off";
+    EXPECT_FALSE(a->IsInteractable());
+}
+
+TEST_F(UiInputTest, ABackdropWithoutHandlerEatsTheTouchAndNothingClicks) {
+    std::vector<std::string> log;
+    Canvas* low = MakeCanvas("Low", 0);
+    MakeButton(low->transform(), {540, 960}, {300, 300}, log, "low");
+    Canvas* popup = MakeCanvas("Popup", 1);
+    GameObject* dim = world.CreateObject("Backdrop", &popup->transform());
+    dim->AddComponent<RectTransform>()->Stretch();
+    dim->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+    Tap({540, 960});
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(floor.downs, 0);
+    popup->SetEnabled(false);
+    Tap({20, 20});
+    EXPECT_EQ(floor.downs, 1) << "where no interface is, the play area gets the finger";
+}
+
+TEST_F(UiInputTest, HitTestingFollowsTheOutputScale) {
+    std::vector<std::string> log;
+    Canvas* c = MakeCanvas("C", 0);
+    MakeButton(c->transform(), {1000, 1800}, {100, 100}, log, "corner");
+    // Half-size output: the layout maps 1080×1920 onto 540×960.
+    auto renderer = Renderer::CreateHeadless(540, 960, nullptr);
+    ASSERT_TRUE(renderer);
+    renderer->BeginFrame({0, 0, 0}, {0, 0, 0});
+    ui->RenderUi(*renderer);
+    renderer->EndFrame();
+    Tap({1000, 1800});
+    EXPECT_TRUE(log.empty());
+    Tap({500, 900});
+    EXPECT_EQ(log, std::vector<std::string>{"corner"});
+}
+
+TEST_F(UiInputTest, AButtonDestroyedWhileHeldIsNotCalledAtTheRelease) {
+    std::vector<std::string> log;
+    Canvas* c = MakeCanvas("C", 0);
+    Button* b = MakeButton(c->transform(), {300, 300}, {100, 100}, log, "gone");
+    Input::PointerDown({300, 300});
+    world.Destroy(&b->gameObject());
+    world.FlushDestroyed();
+    Input::PointerUp();
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace

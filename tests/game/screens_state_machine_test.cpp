@@ -1,0 +1,170 @@
+// The screen state machine: the pop-up stack, the time scale it holds, the
+// input shield, the back key and the general interstitial clock.
+
+#include "screens_fixture.h"
+
+#include "game/persistence/game_data.h"
+#include "game/screens/coin_holder.h"
+#include "game/screens/piggy_bank_button.h"
+#include "game/ads/piggy_bank_controller.h"
+#include "game/screens/state_game.h"
+
+namespace pellix::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class StateMachineTest : public ScreensTest {};
+
+TEST_F(StateMachineTest, LaunchLiesUnderHomeWithTimeAndTheGeneralClockStill) {
+    EXPECT_EQ(sm->CurrentStateName(), "Game");
+    EXPECT_EQ(Popups(), Names{"Home"});
+    Seconds(3);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_EQ(engine::Time::time(), 0);
+    EXPECT_EQ(sm->IntersGeneralTimeCounter(), 0);
+    EXPECT_FALSE(gm->IsStarted());
+}
+
+TEST_F(StateMachineTest, ClosingTheLastPopupRestoresTimeWhenItsWaitEndsNotAtTheCall) {
+    Seconds(0.5f);
+    sm->ExitPopUp();
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_TRUE(sm->IsShieldOn());
+    Frames(20);  // a third of a second: still closing
+    EXPECT_EQ(Popups(), Names{"Home"});
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    Frames(10);
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(sm->IsShieldOn());
+}
+
+TEST_F(StateMachineTest, ExitThenLoadKeepsTimeFrozenThroughoutAndLeavesOnlyTheNewOne) {
+    Seconds(0.5f);
+    sm->ExitPopUp();
+    sm->LoadPopup("GameOver", true);
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        ASSERT_EQ(engine::Time::timeScale(), 0) << "frame " << i;
+    }
+    EXPECT_EQ(Popups(), Names{"GameOver"});
+}
+
+TEST_F(StateMachineTest, TwoExitsInOneFrameCloseOnePopup) {
+    sm->LoadPopup("Pause", true);
+    Seconds(0.5f);
+    sm->ExitPopUp();
+    sm->ExitPopUp();
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Home"});
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+}
+
+TEST_F(StateMachineTest, ReopeningAnOpenPopupChangesNothingButRefreshesCountersAndPiggyButtons) {
+    Seconds(0.5f);
+    GameData::IncreaseGem(50);
+    PiggyBankController::IncreaseProgress(300);
+    auto* game = Screen<StateGame>("Game");
+    EXPECT_EQ(game->CoinHolder->CoinValue->text, "0");
+    sm->LoadPopup("Home", true);
+    EXPECT_EQ(Popups(), Names{"Home"});
+    EXPECT_FALSE(sm->IsShieldOn()) << "no second opening ran";
+    EXPECT_EQ(game->CoinHolder->CoinValue->text, "50");
+    EXPECT_EQ(game->PiggyBankButton->Progress->text, "300/2000");
+}
+
+TEST_F(StateMachineTest, EmptyStackExitWarnsAndTouchesNeitherShieldNorTime) {
+    sm->CloseAllNow();
+    engine::Log::Reset();
+    sm->EnableShield();
+    sm->ExitPopUp();
+    sm->ExitPopUpAll();
+    Seconds(0.5f);
+    EXPECT_TRUE(engine::Log::Contains("NO CURRENT POP-UP"));
+    EXPECT_TRUE(sm->IsShieldOn());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(StateMachineTest, TheShieldStopsFingersWhileAPopupOpens) {
+    sm->CloseAllNow();
+    sm->LoadPopup("Pause", false);
+    // The pause pop-up's resume button is under the finger, but the opening
+    // is not over: the shield takes the touch.
+    Frames(5);
+    ASSERT_TRUE(Press("Pause", "OnCloseClicked"));
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Pause"});
+    ASSERT_TRUE(Press("Pause", "OnCloseClicked"));
+    Seconds(1);
+    EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(StateMachineTest, ACoveringPopupTakesTheFingerFromTheOneBelow) {
+    Seconds(0.5f);
+    sm->LoadPopup("Shop", true);
+    Seconds(0.5f);
+    ASSERT_TRUE(Press("Home", "OnPlayClick"));
+    Seconds(1);
+    EXPECT_EQ(Popups(), (Names{"Home", "Shop"}));
+    EXPECT_FALSE(gm->IsStarted());
+}
+
+TEST_F(StateMachineTest, TheBackKeyDoesNothingAnywhere) {
+    Seconds(0.5f);
+    engine::Input::KeyDown("escape");
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Home"});
+    sm->CloseAllNow();
+    engine::Input::KeyDown("escape");
+    Seconds(1);
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(sm->CurrentStateName(), "Game");
+}
+
+TEST_F(StateMachineTest, GeneralClockCountsUnfrozenPlayAndPassesItsThresholdStrictly) {
+    PlayFromHome();
+    sm->ResetInterGeneralTimerCounter();
+    Seconds(2);
+    float counted = sm->IntersGeneralTimeCounter();
+    EXPECT_NEAR(counted, 2, 0.02f);
+    sm->LoadPopup("Pause", true);
+    Seconds(5);
+    sm->ExitPopUp();
+    while (!Popups().empty()) Frames(1);
+    EXPECT_FLOAT_EQ(sm->IntersGeneralTimeCounter(), counted) << "pop-up time does not count";
+    ScreenServices::seams().timeBetween2IntersGeneral = [counted] { return counted; };
+    EXPECT_FALSE(sm->CanShowInterGeneral()) << "equal is not past";
+    Frames(1);
+    EXPECT_TRUE(sm->CanShowInterGeneral());
+    ScreenServices::seams().timeBetween2IntersGeneral = {};
+    EXPECT_FALSE(sm->CanShowInterGeneral()) << "the default interval is 30 s";
+}
+
+TEST_F(StateMachineTest, BadNamesAreLoggedAndChangeNothing) {
+    Seconds(0.5f);
+    sm->LoadPopup("Nowhere", true);
+    sm->LoadState("Game");
+    Seconds(0.5f);
+    EXPECT_TRUE(engine::Log::Contains("LoadPopup: no pop-up is named 'Nowhere'"));
+    EXPECT_TRUE(engine::Log::Contains("Game")) << "switching to the current state logs its name";
+    EXPECT_EQ(Popups(), Names{"Home"});
+    EXPECT_EQ(sm->CurrentStateName(), "Game");
+}
+
+TEST_F(StateMachineTest, EveryPopupNameOpensSomethingThatCloses) {
+    sm->CloseAllNow();
+    for (GameState* p : sm->popups) {
+        sm->LoadPopup(p->Name(), true);
+        Seconds(0.5f);
+        ASSERT_EQ(Popups(), Names{p->Name()});
+        ASSERT_TRUE(Press(p->Name(), "OnCloseClicked") || Press(p->Name(), "OnPlayClick"))
+            << p->Name();
+        Seconds(0.6f);
+        EXPECT_TRUE(Popups().empty()) << p->Name();
+        sm->CloseAllNow();
+    }
+}
+
+}  // namespace
+}  // namespace pellix::testing
