@@ -7,6 +7,15 @@ struct Constant {
     static constexpr int INDEX_TO_REMOVE_SMALLEST_NUM = 13;
     static constexpr int DEFAULT_BOT_LIMIT = 0;
     static constexpr int DEFAULT_TOP_LIMIT = 6;
+
+    /// Seconds of a screen's opening animation and opening wait, and of its
+    /// closing wait.
+    static constexpr float DEFAULT_UI_ANIMATION_DURATION = 0.4f;
+    static constexpr float DEFAULT_BACKGROUND_OPACITY = 1.0f;
+    static constexpr float SETTING_ANIM_IN_DURATION = 0.6f;
+    static constexpr float SETTIMG_ANIM_OUT_DURATION = 0.3f;
+    /// Coins one completed free-coin video gives.
+    static constexpr int VIDEO_COIN = 100;
 };
 
 }  // namespace pellix

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "engine/math.h"
+#include "game/core/panel_animations.h"
 
 namespace pellix {
 
-class ExtensionMethods {
+/// Shared helpers: number texts and angles here, the panel animations and UI
+/// helpers in the base.
+class ExtensionMethods : public PanelAnimations {
 public:
     /// Compact number text of cubes, HUD and prompts: full digits below
     /// 10^offset, otherwise the integer part and a suffix per factor 1000

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/screens/screen_constant.h"
+#include "game/board/constant.h"
 
 namespace pellix {
 
@@ -22,9 +22,9 @@ public:
     /// The panel that animates when the screen opens.
     engine::ui::RectTransform* moveablePanel = nullptr;
     /// Seconds of real time: the opening animation and the opening wait.
-    float durationIn = ScreenConstant::DEFAULT_UI_ANIMATION_DURATION;
+    float durationIn = Constant::DEFAULT_UI_ANIMATION_DURATION;
     /// Seconds of real time: the closing wait.
-    float durationOut = ScreenConstant::DEFAULT_UI_ANIMATION_DURATION;
+    float durationOut = Constant::DEFAULT_UI_ANIMATION_DURATION;
 
     /// Takes the canvas of the screen's own object and records the panel's
     /// anchors as laid out.

@@ -10,7 +10,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/piggy_bank_controller.h"
 #include "game/board/game_manager.h"
-#include "game/screens/panel_animations.h"
+#include "game/core/extension_methods.h"
 #include "game/screens/piggy_bank_button.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_manager.h"
@@ -79,7 +79,7 @@ void StateGame::ShowPiggyFreeCoin() {
     if (!RtPiggyBankVideo || !CgPiggyBankVideo) return;
     CgPiggyBankVideo->blocksRaycasts = true;
     CgPiggyBankVideo->alpha = 0;
-    PanelAnimations::Show(*RtPiggyBankVideo, eDirection::Left, kCentre, kCentre, {}, {},
+    ExtensionMethods::Show(*RtPiggyBankVideo, eDirection::Left, kCentre, kCentre, {}, {},
                           Ease::Linear, 0.3f, 0);
     engine::ui::DOFade(*CgPiggyBankVideo, 1.0f, 0.3f, Clock::Game);
     if (BoosterParent)
@@ -107,7 +107,7 @@ void StateGame::HidePiggyFreeCoin(bool isAnim) {
         return;
     }
     engine::ui::DOFade(*CgPiggyBankVideo, 0.0f, 0.3f, Clock::Game);
-    PanelAnimations::Hide(*RtPiggyBankVideo, eDirection::Left, kCentre, kCentre, {}, Ease::InCirc,
+    ExtensionMethods::Hide(*RtPiggyBankVideo, eDirection::Left, kCentre, kCentre, {}, Ease::InCirc,
                           {}, 0, 0.3f);
     AddDiamondToPiggyBank();
 }

@@ -1,6 +1,7 @@
 #include "game/screens/state_home.h"
 
 #include "game/board/game_manager.h"
+#include "game/board/constant.h"
 #include "game/core/extension_methods.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/coin_holder.h"
@@ -29,7 +30,7 @@ void StateHome::OnShopClicked() { StateManager::instance()->LoadPopup("Shop", tr
 void StateHome::OnFreeCoinClicked() {
     ScreenServices::ShowRewardVideo(
         [this](bool success) {
-            if (success && CoinHolder) CoinHolder->IncreaseGem(ScreenConstant::VIDEO_COIN);
+            if (success && CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
         },
         "homeFreeCoin");
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/ads/piggy_bank_controller.h"
-#include "game/screens/panel_animations.h"
+#include "game/core/extension_methods.h"
 #include "game/screens/state_manager.h"
 
 namespace pellix {
@@ -22,7 +22,7 @@ void StatePiggyBank::OnEnter(bool isAnim) {
             static_cast<float>(amount) / static_cast<float>(PiggyBankController::MAX);
     GameState::OnEnter(isAnim);
     if (moveablePanel)
-        PanelAnimations::Show(*moveablePanel, eDirection::Left, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {},
+        ExtensionMethods::Show(*moveablePanel, eDirection::Left, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {},
                               engine::Ease::OutBack, durationIn, 0);
     timeNextEvent = PiggyBankController::TimeNextEvent();
     isIn = true;

@@ -14,7 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/screens/action_extension.h"
-#include "game/screens/panel_animations.h"
+#include "game/core/extension_methods.h"
 
 namespace pellix {
 namespace {
@@ -65,14 +65,14 @@ TEST_F(PanelAnimationsTest, ShowStartsAParentWidthAwayAndHideEndsThere) {
     for (Case c : {Case{eDirection::Left, {-1, 0}}, Case{eDirection::Right, {1, 0}},
                    Case{eDirection::Top, {0, 1}}, Case{eDirection::Bottom, {0, -1}}}) {
         bool shown = false;
-        PanelAnimations::Show(*panel, c.direction, {0.2f, 0.3f}, {0.8f, 0.7f},
+        ExtensionMethods::Show(*panel, c.direction, {0.2f, 0.3f}, {0.8f, 0.7f},
                               [&shown] { shown = true; }, {}, engine::Ease::OutBack, 0.4f, 0);
         ExpectNear(panel->anchorMin, Vec2{0.2f, 0.3f} + c.d);
         ExpectNear(panel->anchorMax, Vec2{0.8f, 0.7f} + c.d);
         Run(0.45f);
         EXPECT_TRUE(shown) << "real time runs while the time scale is 0";
         ExpectNear(panel->anchorMin, {0.2f, 0.3f});
-        PanelAnimations::Hide(*panel, c.direction, {0.2f, 0.3f}, {0.8f, 0.7f}, {},
+        ExtensionMethods::Hide(*panel, c.direction, {0.2f, 0.3f}, {0.8f, 0.7f}, {},
                               engine::Ease::InBack, {}, 0, 0.3f);
         Run(0.35f);
         ExpectNear(panel->anchorMax, Vec2{0.8f, 0.7f} + c.d);
@@ -81,11 +81,11 @@ TEST_F(PanelAnimationsTest, ShowStartsAParentWidthAwayAndHideEndsThere) {
 }
 
 TEST_F(PanelAnimationsTest, ShowTakesOverFromARunningHideAndACurveShapesTheMove) {
-    PanelAnimations::Hide(*panel, eDirection::Left, {0.2f, 0.3f}, {0.8f, 0.7f}, {},
+    ExtensionMethods::Hide(*panel, eDirection::Left, {0.2f, 0.3f}, {0.8f, 0.7f}, {},
                           engine::Ease::Linear, {}, 0, 1);
     Run(0.2f);
     // A curve that stays at the start until the very end.
-    PanelAnimations::Show(*panel, eDirection::Left, {0.2f, 0.3f}, {0.8f, 0.7f}, {},
+    ExtensionMethods::Show(*panel, eDirection::Left, {0.2f, 0.3f}, {0.8f, 0.7f}, {},
                           [](float t) { return t < 1 ? 0.0f : 1.0f; }, engine::Ease::Linear, 0.5f);
     Run(0.4f);
     EXPECT_NEAR(panel->anchorMin.x, -0.8f, 1e-4) << "the curve, not the ease, drives it";
@@ -94,18 +94,18 @@ TEST_F(PanelAnimationsTest, ShowTakesOverFromARunningHideAndACurveShapesTheMove)
 }
 
 TEST_F(PanelAnimationsTest, ScaleAndFadeOutsDeactivateTheirObject) {
-    PanelAnimations::HideByScale(*panel, 0.1f);
+    ExtensionMethods::HideByScale(*panel, 0.1f);
     Run(0.3f);
     EXPECT_FALSE(panel->gameObject().activeSelf());
     EXPECT_EQ(panel->transform().localScale().x, 0);
-    PanelAnimations::ShowByScale(*panel, 0);
+    ExtensionMethods::ShowByScale(*panel, 0);
     EXPECT_TRUE(panel->gameObject().activeSelf());
     Run(0.2f);
     EXPECT_EQ(panel->transform().localScale().x, 1);
-    PanelAnimations::HideByFade(*image, 0);
+    ExtensionMethods::HideByFade(*image, 0);
     Run(0.5f);
     EXPECT_FALSE(image->gameObject().activeSelf());
-    PanelAnimations::ShowByFade(*image, 0);
+    ExtensionMethods::ShowByFade(*image, 0);
     EXPECT_EQ(image->color.a, 0);
     Run(0.5f);
     EXPECT_EQ(image->color.a, 1);
@@ -113,25 +113,25 @@ TEST_F(PanelAnimationsTest, ScaleAndFadeOutsDeactivateTheirObject) {
 
 TEST_F(PanelAnimationsTest, ColourHelpersKeepWhatTheyAreNotAskedToChange) {
     image->color = engine::Color(0.1f, 0.2f, 0.3f, 0.4f);
-    PanelAnimations::SetAlpha(*image, 0.9f);
+    ExtensionMethods::SetAlpha(*image, 0.9f);
     EXPECT_EQ(image->color, engine::Color(0.1f, 0.2f, 0.3f, 0.9f));
-    PanelAnimations::SetColorWithOutAlpha(*image, engine::Color(1, 0, 0, 0));
+    ExtensionMethods::SetColorWithOutAlpha(*image, engine::Color(1, 0, 0, 0));
     EXPECT_EQ(image->color, engine::Color(1, 0, 0, 0.9f));
     panel->anchoredPosition = {5, 6};
-    PanelAnimations::UpdateAnchorPosY(*panel, 9);
+    ExtensionMethods::UpdateAnchorPosY(*panel, 9);
     EXPECT_EQ(panel->anchoredPosition, (Vec2{5, 9}));
-    EXPECT_EQ(PanelAnimations::GetNameOfLevel("Level_012"), "12");
-    EXPECT_EQ(PanelAnimations::GetNameOfLevel("short"), "");
+    EXPECT_EQ(ExtensionMethods::GetNameOfLevel("Level_012"), "12");
+    EXPECT_EQ(ExtensionMethods::GetNameOfLevel("short"), "");
 }
 
 TEST_F(PanelAnimationsTest, ShuffleIsAPermutationThatReplaysFromItsSeed) {
     std::vector<int> a(20);
     std::iota(a.begin(), a.end(), 0);
     std::vector<int> b = a;
-    PanelAnimations::rng().seed(99);
-    PanelAnimations::Shuffle(a);
-    PanelAnimations::rng().seed(99);
-    PanelAnimations::Shuffle(b);
+    ExtensionMethods::rng().seed(99);
+    ExtensionMethods::Shuffle(a);
+    ExtensionMethods::rng().seed(99);
+    ExtensionMethods::Shuffle(b);
     EXPECT_EQ(a, b);
     std::vector<int> sorted = a;
     std::sort(sorted.begin(), sorted.end());

@@ -1,4 +1,4 @@
-#include "game/screens/panel_animations.h"
+#include "game/core/extension_methods.h"
 
 #include <memory>
 
