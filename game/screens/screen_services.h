@@ -42,10 +42,11 @@ public:
     static void PostBestScore(double score);
     static void ShowLeaderboardsUI();
 
-    /// Build configuration of the feedback mail.
-    static constexpr const char* kFeedbackAddress = "feedback@pellix3d.example";
+    /// Build configuration of the feedback mail (CMake: PELLIX_FEEDBACK_ADDRESS,
+    /// PROJECT_VERSION).
+    static constexpr const char* kFeedbackAddress = PELLIX_FEEDBACK_ADDRESS;
     static constexpr const char* kProductName = "Pellix 3D";
-    static constexpr const char* kVersion = "1.0.0";
+    static constexpr const char* kVersion = PELLIX_VERSION;
     /// The advertising status the mail reports.
     static constexpr const char* kAdsStatus = "Enable";
 
