@@ -22,6 +22,9 @@ std::unique_ptr<pellix::GameApp> FullBoard(int columns, int rows) {
     o.dataDir = dir;
     o.pit.innerHalfWidth = columns * 0.52f;
     o.pit.wallHeight = rows + 3.0f;
+    // The spawn point (and with it the danger box) above the pile, so that
+    // the full board does not end the game and freeze it under a pop-up.
+    o.pit.spawnY = rows + 4.0f;
     auto app = std::make_unique<pellix::GameApp>(o);
     pellix::GameManager* gm = app->board();
     pellix::StateManager::instance()->CloseAllNow();
@@ -37,7 +40,12 @@ std::unique_ptr<pellix::GameApp> FullBoard(int columns, int rows) {
 
 void Frame(benchmark::State& state, int columns, int rows) {
     auto app = FullBoard(columns, rows);
+    if (app->board()->IsFinish() || app->board()->Blocks().size() != static_cast<size_t>(columns * rows)) {
+        state.SkipWithError("the board did not settle as built");
+        return;
+    }
     for (auto _ : state) app->Frame(pellix::ScriptRunner::kFrame);
+    if (app->engine().lastPhysicsSteps() != 1) state.SkipWithError("physics did not step every frame");
     state.counters["cubes"] = static_cast<double>(app->board()->Blocks().size());
 }
 

@@ -184,7 +184,7 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     backQuad->gradientTop = Color::Hex(0x2c3a6b);
     backQuad->layer = -1;
 
-    const Vec3 initPos{0, 9.2f, 0};
+    const Vec3 initPos{0, pit.spawnY, 0};
 
     GameObject* warning = world.CreateObject("SpriteWarning");
     warning->transform().SetPosition({0, initPos.y - 0.4f, 0.7f});

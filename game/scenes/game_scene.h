@@ -20,6 +20,9 @@ struct PitLayout {
     float innerHalfWidth = 2.6f;
     float floorTop = 0.0f;
     float wallHeight = 10.5f;
+    /// Where the waiting cube sits: the centre of the danger box. At 9.2 a
+    /// pile of eight rows reaches the box.
+    float spawnY = 9.2f;
 };
 
 class GameScene {
