@@ -9,6 +9,7 @@
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
 #include "game/core/extension_methods.h"
+#include "game/persistence/game_data.h"
 
 namespace pellix {
 
@@ -100,6 +101,8 @@ void GameManager::CompleteMerge(const MergeRecord& m) {
 
     if (newIndex > highestIndex) {
         highestIndex = newIndex;
+        // The player's highest number ever, kept across games and launches.
+        GameData::OnHighestIndexChange(newIndex);
         if (hooks.postHighestIndex) hooks.postHighestIndex(newIndex);
         if (newIndex > BlockIndexController::instance()->BotLimit() + 7) {
             if (newIndex <= 15) {

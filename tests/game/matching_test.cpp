@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 
 #include "game/audio_ui/audio_system.h"
+#include "game/persistence/game_data.h"
 
 using namespace pellix;
 using pellix::testing::BoardTest;
@@ -113,6 +114,7 @@ TEST_F(MatchingTest, NewRecordsPostTheIndexAndPromptFromFiveHundredTwelve) {
     Seconds(1);
     EXPECT_EQ(gm->HighestIndex(), 7);
     EXPECT_EQ(posted, std::vector<int>{7});
+    EXPECT_EQ(GameData::HighestNumberIndex(), 7) << "the highest number ever is kept";
     EXPECT_TRUE(popups.empty()) << "the first 256 opens no prompt";
     EXPECT_FALSE(gm->DisableTouch());
 
