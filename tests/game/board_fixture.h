@@ -18,7 +18,9 @@
 
 namespace pellix::testing {
 
-class BoardTest : public ::testing::Test {
+/// A headless game in a fresh data folder of its own, as it starts: under the
+/// home pop-up.
+class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
@@ -27,12 +29,16 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::Log::Reset();
+        BeforeBoot();
         Boot();
     }
     void TearDown() override {
         app_.reset();
         std::filesystem::remove_all(dir_);
     }
+    /// Resets of process-wide services that must happen before the game boots.
+    virtual void BeforeBoot() {}
+    virtual void AfterBoot() {}
     void Boot(std::uint64_t seed = 7) {
         app_.reset();
         GameOptions o;
@@ -41,13 +47,22 @@ protected:
         o.dataDir = dir_.string();
         app_ = std::make_unique<GameApp>(o);
         gm = app_->board();
-        // The game opens under the home pop-up; board tests play right away.
-        StateManager::instance()->CloseAllNow();
+        AfterBoot();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app_->Frame(ScriptRunner::kFrame);
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<GameApp> app_;
+    GameManager* gm = nullptr;
+};
+
+/// The board with no pop-up in the way: board tests play right away.
+class BoardTest : public GameTest {
+protected:
+    void AfterBoot() override { StateManager::instance()->CloseAllNow(); }
     /// Aim from the middle of the screen by dx pixels and let go.
     void ShootAt(float dx) {
         engine::Input::PointerDown({540, 1200});
@@ -56,10 +71,6 @@ protected:
     }
     /// Screen offset in pixels that puts the waiting cube at world x.
     static float OffsetFor(float x) { return x / 0.012f; }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<GameApp> app_;
-    GameManager* gm = nullptr;
 };
 
 }  // namespace pellix::testing

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
-#include "app/script_runner.h"
+#include "board_fixture.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -24,39 +23,18 @@
 
 namespace pellix::testing {
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public GameTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pellix-screens-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::Log::Reset();
+    void BeforeBoot() override {
         engine::WallClock::Reset();
         ScreenServices::Reset();
-        Boot();
     }
+    void AfterBoot() override { sm = StateManager::instance(); }
     void TearDown() override {
-        app_.reset();
+        GameTest::TearDown();
         ScreenServices::Reset();
         engine::WallClock::Reset();
-        std::filesystem::remove_all(dir_);
     }
-    void Boot(std::uint64_t seed = 7) {
-        app_.reset();
-        GameOptions o;
-        o.headless = true;
-        o.seed = seed;
-        o.dataDir = dir_.string();
-        app_ = std::make_unique<GameApp>(o);
-        gm = app_->board();
-        sm = StateManager::instance();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) app_->Frame(ScriptRunner::kFrame);
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
     template <class T>
     T* Screen(const std::string& name) {
@@ -97,9 +75,6 @@ protected:
         ASSERT_TRUE(Popups().empty());
     }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<GameApp> app_;
-    GameManager* gm = nullptr;
     StateManager* sm = nullptr;
 };
 
