@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
+#include "engine/render_components.h"
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -25,6 +26,7 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     engine::ResetTweens();
     engine::Routines().Clear();
     engine::Random::InitState(options.seed);
+    engine::ParticleSystem::ResetEffectRandom();
     engine::Application::SetHeadless(options.headless);
     AudioSystem::Reset();
     VibrateManager::Reset();

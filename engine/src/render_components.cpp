@@ -2,10 +2,28 @@
 
 #include <algorithm>
 
-#include "engine/random.h"
+#include <cstdint>
 #include "engine/time.h"
 
 namespace engine {
+
+namespace {
+// Effects draw from their own generator: how many explosions a game shows
+// must not change the numbers it deals, which come from the game's one seeded
+// generator. Seeded the same at every start, so runs still replay exactly.
+std::uint64_t g_effectState = 0x9e3779b97f4a7c15ULL;
+
+float EffectRandom01() {
+    g_effectState ^= g_effectState << 13;
+    g_effectState ^= g_effectState >> 7;
+    g_effectState ^= g_effectState << 17;
+    return static_cast<float>(g_effectState >> 40) / 16777215.0f;
+}
+
+float EffectRange(float lo, float hi) { return lo + (hi - lo) * EffectRandom01(); }
+}  // namespace
+
+void ParticleSystem::ResetEffectRandom() { g_effectState = 0x9e3779b97f4a7c15ULL; }
 
 void CubeRenderer::Render3D(Renderer& renderer) {
     CubeDraw d;
@@ -50,18 +68,22 @@ void ParticleSystem::Play() {
     particles_.clear();
     Vec3 origin = transform().position();
     for (int i = 0; i < burstCount; ++i) {
-        float a = Random::Range(0.0f, 2 * kPi);
-        float speed = Random::Range(speedMin, speedMax);
+        float a = EffectRange(0.0f, 2 * kPi);
+        float speed = EffectRange(speedMin, speedMax);
         Particle p;
         p.pos = origin;
-        p.vel = {std::cos(a) * speed, std::sin(a) * speed, Random::Range(-1.0f, 1.0f)};
+        p.vel = {std::cos(a) * speed, std::sin(a) * speed, EffectRange(-1.0f, 1.0f)};
         p.age = 0;
-        p.life = Random::Range(lifetimeMin, lifetimeMax);
-        p.size = Random::Range(sizeMin, sizeMax);
-        p.spin = Random::Range(0.0f, 360.0f);
-        p.spinSpeed = Random::Range(-360.0f, 360.0f);
-        p.color = palette.empty() ? startColor
-                                  : palette[static_cast<size_t>(Random::Range(0, static_cast<int>(palette.size())))];
+        p.life = EffectRange(lifetimeMin, lifetimeMax);
+        p.size = EffectRange(sizeMin, sizeMax);
+        p.spin = EffectRange(0.0f, 360.0f);
+        p.spinSpeed = EffectRange(-360.0f, 360.0f);
+        if (palette.empty()) {
+            p.color = startColor;
+        } else {
+            auto pick = static_cast<size_t>(EffectRandom01() * static_cast<float>(palette.size()));
+            p.color = palette[std::min(pick, palette.size() - 1)];
+        }
         particles_.push_back(p);
     }
     emitting_ = false;
