@@ -184,3 +184,19 @@ TEST_F(BoardControllerTest, DropTimerShotDuringADragEndsTheGesture) {
     engine::Input::PointerUp();
     EXPECT_EQ(gm->Blocks().size(), 2u);
 }
+
+TEST_F(BoardControllerTest, ExplosionsDoNotChangeTheNumbersDealt) {
+    auto deal = [this](bool explode) {
+        Boot(21);
+        gm->Play();
+        std::vector<int> dealt;
+        for (int i = 0; i < 12; ++i) {
+            if (explode) GPoolManager::instance()->Spawn(GameScene::ExplosionTemplate());
+            Frames(2);
+            gm->CreateInitBlock(-1);
+            dealt.push_back(gm->CurrentInitBlock()->Index());
+        }
+        return dealt;
+    };
+    EXPECT_EQ(deal(true), deal(false));
+}
