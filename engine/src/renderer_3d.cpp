@@ -35,19 +35,19 @@ Color Shade(Color base, const Material& m, Vec3 n, Vec3 p, Vec3 eye, float heigh
     float ndl = std::max(0.0f, Vec3::Dot(n, kLight));
     float k = (m.ambient + m.diffuse * ndl) * (1.0f + m.gradient * height);
     Vec3 h = (kLight + (eye - p).Normalized()).Normalized();
-    float spec = m.specular * std::pow(std::max(0.0f, Vec3::Dot(n, h)), m.shininess);
+    float highlight = m.specular * std::pow(std::max(0.0f, Vec3::Dot(n, h)), m.shininess);
     Color c;
     if (m.metal) {
         // Metal keeps its hue in the highlights and goes deep in the shade.
         k = k * k;
         c = {Clamp01(base.r * k), Clamp01(base.g * k), Clamp01(base.b * k), 1};
-        c = Color::Lerp(c, Color(1, 0.98f, 0.9f, 1), Clamp01(spec));
+        c = Color::Lerp(c, Color(1, 0.98f, 0.9f, 1), Clamp01(highlight));
     } else {
         c = {base.r * std::min(k, 1.0f), base.g * std::min(k, 1.0f), base.b * std::min(k, 1.0f), 1};
         // Over-lit surfaces wash toward white rather than clipping per channel,
         // which keeps saturated colours from turning into a different hue.
         if (k > 1) c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01((k - 1) * 0.7f));
-        c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01(spec));
+        c = Color::Lerp(c, Color(1, 1, 1, 1), Clamp01(highlight));
     }
     c.a = alpha;
     return c;
