@@ -9,7 +9,6 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth
 )
 
 missing=()
