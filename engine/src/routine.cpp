@@ -20,17 +20,12 @@ void RoutineScheduler::Clear() {
         if (e.handle) e.handle.destroy();
 }
 
-void RoutineScheduler::Resume(Entry& e) {
-    Routine::Handle h = e.handle;
-    h.resume();
-}
-
 RoutineId RoutineScheduler::Start(Routine routine, const Component* owner) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
     RoutineId id = next_++;
     const void* obj = owner ? static_cast<const void*>(&owner->gameObject()) : nullptr;
-    entries_.push_back({id, h, owner, obj, true});
+    entries_.push_back({id, h, owner, obj});
     // Run to the first suspension point now; the routine may stop itself or
     // others meanwhile, so look it up again afterwards.
     h.resume();
@@ -38,7 +33,6 @@ RoutineId RoutineScheduler::Start(Routine routine, const Component* owner) {
     if (it != entries_.end() && it->handle.done()) {
         it->handle.destroy();
         entries_.erase(it);
-        return id;
     }
     return id;
 }
@@ -87,11 +81,6 @@ void RoutineScheduler::Update(float gameDelta, float realDelta) {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.id == 0 || e.handle.done()) continue;
-        if (e.justStarted) {
-            e.justStarted = false;
-            // A NextFrame wait issued during Start is satisfied by this frame;
-            // a seconds wait counts from this frame's delta.
-        }
         auto& p = e.handle.promise();
         if (p.waitFrame) {
             p.waitFrame = false;
@@ -99,10 +88,9 @@ void RoutineScheduler::Update(float gameDelta, float realDelta) {
             p.waitLeft -= p.waitClock == Clock::Game ? gameDelta : realDelta;
             if (p.waitLeft > 1e-6f) continue;
         }
-        RoutineId id = e.id;
+        // Copy first: resuming may start routines and move the entries.
         Routine::Handle h = e.handle;
         h.resume();
-        (void)id;
     }
     // Reap finished and stopped routines.
     std::vector<Routine::Handle> dead;

@@ -105,9 +105,7 @@ private:
         Routine::Handle handle;
         const Component* owner;
         const void* object;
-        bool justStarted;
     };
-    void Resume(Entry& e);
     std::vector<Entry> entries_;
     RoutineId next_ = 1;
 };
