@@ -4,7 +4,9 @@
 
 #include "engine/input.h"
 #include "game/board/block.h"
+#include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix {
 
@@ -35,6 +37,21 @@ void ShootAtWorldX(float x) {
     engine::Input::PointerDown({540, 1200});
     engine::Input::PointerMove({540 + x / 0.012f, 1200});
     engine::Input::PointerUp();
+}
+
+bool AnswerPrompts(GameManager& gm) {
+    bool any = false;
+    StateManager* screens = StateManager::instance();
+    if (!screens->ShowingPopups().empty()) {
+        screens->CloseAllNow();
+        any = true;
+    }
+    if (gm.DisableTouch()) {
+        gm.SetDisableTouch(false);
+        if (BlockIndexController::instance()->OnHighestIndexChange()) gm.Terminate();
+        any = true;
+    }
+    return any;
 }
 
 }  // namespace pellix

@@ -14,7 +14,6 @@
 #include "app/script_runner.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"
-#include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
 #include "game/screens/state_manager.h"
 
@@ -50,17 +49,7 @@ int main(int argc, char** argv) {
         };
         int prompts = 0;
         while (!gm.IsFinish() && shots < maxShots) {
-            if (!StateManager::instance()->ShowingPopups().empty()) {
-                ++prompts;
-                StateManager::instance()->CloseAllNow();
-            }
-            if (gm.DisableTouch()) {
-                // A new record's prompt holds the board; the bot dismisses it
-                // as a player would, and takes the removal of small numbers
-                // when the range moves up.
-                gm.SetDisableTouch(false);
-                if (BlockIndexController::instance()->OnHighestIndexChange()) gm.Terminate();
-            }
+            if (AnswerPrompts(gm)) ++prompts;
             if (!gm.CurrentInitBlock() || !gm.CurrentInitBlock()->CanShoot()) {
                 frame();
                 continue;

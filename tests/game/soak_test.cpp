@@ -19,13 +19,7 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
         std::map<std::pair<Block*, Block*>, int> touchingEqual;  // frames two equal cubes rested side by side
         int shots = 0;
         while (!gm->IsFinish() && shots < 400) {
-            // Prompts of new records and the start-from offer are answered
-            // by closing them, as a hurried player would.
-            if (!StateManager::instance()->ShowingPopups().empty()) StateManager::instance()->CloseAllNow();
-            if (gm->DisableTouch()) {
-                gm->SetDisableTouch(false);
-                if (BlockIndexController::instance()->OnHighestIndexChange()) gm->Terminate();
-            }
+            AnswerPrompts(*gm);
             if (gm->CurrentInitBlock() && gm->CurrentInitBlock()->CanShoot()) {
                 ShootAtWorldX(ChooseAimX(*gm));
                 ++shots;
