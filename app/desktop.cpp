@@ -4,7 +4,7 @@
 #include <iostream>
 #include <thread>
 
-#include "app/game_app.h"
+#include "game/scenes/game_app.h"
 #include "engine/application.h"
 #include "engine/input.h"
 #include "engine/log.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "app/desktop.h"
-#include "app/game_app.h"
+#include "game/scenes/game_app.h"
 #include "app/script_runner.h"
 #include "engine/log.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/game_app.h"
+#include "game/scenes/game_app.h"
 #include "app/state_dump.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -99,7 +99,7 @@ long long I(const std::string& s) {
 }
 
 void Frames(GameApp& app, long long n) {
-    for (long long i = 0; i < n; ++i) app.Frame(ScriptRunner::kFrame);
+    for (long long i = 0; i < n; ++i) app.Frame(GameApp::kHeadlessFrame);
 }
 
 /// `press` names a screen and a handler that the game has.

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/game_app.h"
+
 namespace pellix {
 
-class GameApp;
 
 struct ScriptCommand {
     int line = 0;
@@ -30,7 +31,7 @@ public:
     static int Run(GameApp& app, const std::vector<ScriptCommand>& commands, std::ostream& out,
                    std::ostream& err);
 
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = GameApp::kHeadlessFrame;
 };
 
 }  // namespace pellix

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/game_app.h"
+#include "game/scenes/game_app.h"
 #include "engine/time.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"

@@ -5,8 +5,7 @@
 
 #include <filesystem>
 
-#include "app/game_app.h"
-#include "app/script_runner.h"
+#include "game/scenes/game_app.h"
 #include "game/board/game_manager.h"
 #include "game/screens/state_manager.h"
 
@@ -34,7 +33,7 @@ std::unique_ptr<pellix::GameApp> FullBoard(int columns, int rows) {
             float x = (c - (columns - 1) / 2.0f) * 1.02f;
             gm->RestoreBlock({x, 0.5f + r * 1.01f, 0}, {0, 0, 0}, (c + 2 * r) % 5);
         }
-    for (int i = 0; i < 240; ++i) app->Frame(pellix::ScriptRunner::kFrame);
+    for (int i = 0; i < 240; ++i) app->Frame(pellix::GameApp::kHeadlessFrame);
     return app;
 }
 
@@ -44,7 +43,7 @@ void Frame(benchmark::State& state, int columns, int rows) {
         state.SkipWithError("the board did not settle as built");
         return;
     }
-    for (auto _ : state) app->Frame(pellix::ScriptRunner::kFrame);
+    for (auto _ : state) app->Frame(pellix::GameApp::kHeadlessFrame);
     if (app->engine().lastPhysicsSteps() != 1) state.SkipWithError("physics did not step every frame");
     state.counters["cubes"] = static_cast<double>(app->board()->Blocks().size());
 }

@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/aim_policy.h"
-#include "app/game_app.h"
-#include "app/script_runner.h"
+#include "tools/aim_policy.h"
+#include "game/scenes/game_app.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
         gm.Play();
         int shots = 0, merges = 0, bestCombo = 0, frames = 0;
         auto frame = [&] {
-            app.Frame(ScriptRunner::kFrame);
+            app.Frame(GameApp::kHeadlessFrame);
             ++frames;
             for (const auto& s : AudioSystem::TakeRequested())
                 if (s.rfind("combo", 0) == 0) ++merges;

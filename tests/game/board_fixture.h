@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_app.h"
-#include "app/script_runner.h"
+#include "game/scenes/game_app.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "game/board/block.h"
@@ -50,7 +49,7 @@ protected:
         AfterBoot();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) app_->Frame(ScriptRunner::kFrame);
+        for (int i = 0; i < n; ++i) app_->Frame(GameApp::kHeadlessFrame);
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/aim_policy.h"
+#include "tools/aim_policy.h"
 
 using namespace pellix;
 using pellix::testing::BoardTest;

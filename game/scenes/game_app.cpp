@@ -1,4 +1,4 @@
-#include "app/game_app.h"
+#include "game/scenes/game_app.h"
 
 #include "engine/app_paths.h"
 #include "engine/application.h"

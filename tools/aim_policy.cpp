@@ -1,4 +1,4 @@
-#include "app/aim_policy.h"
+#include "tools/aim_policy.h"
 
 #include <cmath>
 

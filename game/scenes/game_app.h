@@ -46,6 +46,8 @@ public:
 
     static constexpr int kHeadlessWidth = 1080;
     static constexpr int kHeadlessHeight = 1920;
+    /// Seconds of real time in one headless frame.
+    static constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 private:
     GameOptions options_;
