@@ -12,6 +12,7 @@
 #include "game/board/block_index_controller.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/save_game_manager.h"
+#include "game/core/services.h"
 
 namespace pellix {
 
@@ -21,7 +22,7 @@ using engine::Tweens;
 using engine::Vec3;
 
 void GameManager::Awake() {
-    if (hooks.adsInit) hooks.adsInit();
+    Services::Get().AdsInit();
     SaveGameManager::instance().Load(true, true);
     engine::Input::SetMultiTouchEnabled(false);
     engine::Time::SetTargetFrameRate(60);
@@ -176,8 +177,7 @@ void GameManager::Update() {
 }
 
 bool GameManager::CanShowIntersGame() const {
-    double limit = hooks.timeBetween2IntersGameplay ? hooks.timeBetween2IntersGameplay() : 100.0;
-    return intersTimeCounter > limit;
+    return intersTimeCounter > Services::Get().TimeBetween2IntersGameplay();
 }
 
 void GameManager::ResetInterTimeCounter() {
@@ -187,10 +187,9 @@ void GameManager::ResetInterTimeCounter() {
 
 void GameManager::OnApplicationPause(bool paused) {
     if (!paused || !isStarted || isFinish) return;
-    if (hooks.postBestScore) hooks.postBestScore(score);
+    Services::Get().PostBestScore(score);
     SaveGame(false);
-    if (hooks.showInterstitial)
-        hooks.showInterstitial("splashAd", false, [](bool) { engine::Log::Info("HI"); });
+    Services::Get().ShowInterstitial([](bool) { engine::Log::Info("HI"); }, "splashAd", false);
 }
 
 void GameManager::DevelopmentKeys() {

@@ -22,7 +22,8 @@ namespace pellix {
 
 class Block;
 
-/// What the board asks of the systems around it.
+/// What the board asks of the screens around it; outside services are reached
+/// through `Services`.
 struct BoardHooks {
     std::function<void(const std::string& name, bool isAnim)> loadPopup;
     std::function<void()> enableShield;
@@ -32,16 +33,9 @@ struct BoardHooks {
     std::function<void(engine::Vec3 worldPos)> hudCoinToPiggyBank;
     /// The HUD's piggy bank video panel currently blocks input.
     std::function<bool()> piggyBankVideoBlocksInput;
-    std::function<void(int index)> postHighestIndex;
-    std::function<void(double score)> postBestScore;
-    std::function<void(const std::string& name)> trackEvent;
     std::function<bool()> canShowRating;
     std::function<void(int index)> setComplimentIndex;
-    std::function<double()> timeBetween2IntersGameplay;
     std::function<void()> resetInterGeneralTimerCounter;
-    std::function<void(const std::string& reason, bool showLoading, std::function<void(bool)> done)>
-        showInterstitial;
-    std::function<void()> adsInit;
     /// The development key B: the colour-hammer prompt for an index.
     std::function<void(int index)> openColorHammer;
 };

@@ -10,6 +10,7 @@
 #include "game/board/game_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/persistence/game_data.h"
+#include "game/core/services.h"
 
 namespace pellix {
 
@@ -103,11 +104,11 @@ void GameManager::CompleteMerge(const MergeRecord& m) {
         highestIndex = newIndex;
         // The player's highest number ever, kept across games and launches.
         GameData::OnHighestIndexChange(newIndex);
-        if (hooks.postHighestIndex) hooks.postHighestIndex(newIndex);
+        Services::Get().PostHighestIndex(newIndex);
         if (newIndex > BlockIndexController::instance()->BotLimit() + 7) {
             if (newIndex <= 15) {
                 auto value = static_cast<long long>(ExtensionMethods::ValueOfIndex(newIndex));
-                if (hooks.trackEvent) hooks.trackEvent("first" + std::to_string(value));
+                Services::Get().TrackEvent("first" + std::to_string(value));
             }
             if (hooks.setComplimentIndex) hooks.setComplimentIndex(newIndex);
             bool rating = hooks.canShowRating && hooks.canShowRating();

@@ -16,7 +16,7 @@
 #include "game/persistence/save_game_manager.h"
 #include "game/persistence/utility.h"
 #include "game/scenes/game_scene.h"
-#include "game/screens/screen_services.h"
+#include "game/core/services.h"
 
 namespace pellix {
 
@@ -31,8 +31,8 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     AudioSystem::Reset();
     VibrateManager::Reset();
     SaveGameManager::Reset();
-    // The systems behind the screens' seams install themselves with the scene.
-    ScreenServices::Reset();
+    // Installed before the scene is built, so that the board's start-up reaches them.
+    Services::Install(options.makeServices ? options.makeServices() : nullptr);
     Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
@@ -45,6 +45,7 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
 GameApp::~GameApp() {
     offscreen_.reset();
     engine_.reset();
+    Services::Reset();
     engine::Preferences::Close();
 }
 

@@ -3,11 +3,13 @@
 /// the same way for the desktop window and for headless runs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/renderer.h"
+#include "game/core/services.h"
 #include "game/scenes/game_scene.h"
 
 namespace pellix {
@@ -22,6 +24,9 @@ struct GameOptions {
     bool developmentKeys = true;
     /// The pit; tests and benchmarks use wider ones.
     PitLayout pit;
+    /// Makes what the board and the screens reach outside the game; installed
+    /// before the scene's objects wake. Empty: the defaults (nothing behind them).
+    std::function<std::unique_ptr<Services>()> makeServices;
 };
 
 class GameApp {

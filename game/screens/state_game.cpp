@@ -12,7 +12,7 @@
 #include "game/core/extension_methods.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/piggy_bank_button.h"
-#include "game/screens/screen_services.h"
+#include "game/core/services.h"
 #include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_manager.h"
 #include "game/screens/coin_holder.h"
@@ -135,7 +135,7 @@ void StateGame::OnPiggyBankClicked() {
 }
 
 void StateGame::OnPiggyBankFreeCoinClicked() {
-    ScreenServices::ShowRewardVideo(
+    Services::Get().ShowRewardVideo(
         [this](bool success) {
             if (!success) return;
             if (CoinHolder) CoinHolder->IncreaseGem(piggyBankPrize);
@@ -159,7 +159,7 @@ std::string StateGame::CountDownText(float seconds) {
 
 void StateGame::Update() {
     if (!_canvas || !_canvas->enabled() || !piggyBankStartCountDown) return;
-    if (PiggyBankFreeVideo) PiggyBankFreeVideo->interactable = ScreenServices::IsRewardAvailable();
+    if (PiggyBankFreeVideo) PiggyBankFreeVideo->interactable = Services::Get().IsRewardAvailable();
     piggyBankTimer = std::max(0.0f, piggyBankTimer - engine::Time::deltaTime());
     if (PiggyBankCountDownText) PiggyBankCountDownText->text = CountDownText(piggyBankTimer);
     if (piggyBankTimer == 0) HidePiggyFreeCoin(true);

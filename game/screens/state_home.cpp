@@ -6,7 +6,7 @@
 #include "game/persistence/game_data.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
-#include "game/screens/screen_services.h"
+#include "game/core/services.h"
 #include "game/screens/state_manager.h"
 #include "game/screens/state_pause.h"
 
@@ -28,7 +28,7 @@ void StateHome::OnPlayClick() {
 void StateHome::OnShopClicked() { StateManager::instance()->LoadPopup("Shop", true); }
 
 void StateHome::OnFreeCoinClicked() {
-    ScreenServices::ShowRewardVideo(
+    Services::Get().ShowRewardVideo(
         [this](bool success) {
             if (success && CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
         },
@@ -37,7 +37,7 @@ void StateHome::OnFreeCoinClicked() {
 
 void StateHome::OnPiggyBankClick() { StateManager::instance()->LoadPopup("PiggyBank", true); }
 
-void StateHome::OnLeaderboardClicked() { ScreenServices::ShowLeaderboardsUI(); }
+void StateHome::OnLeaderboardClicked() { Services::Get().ShowLeaderboardsUI(); }
 
 void StateHome::OnEmailUsClicked() { StatePause::SendEmail(); }
 

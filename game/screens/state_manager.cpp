@@ -8,7 +8,7 @@
 #include "engine/tween.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
-#include "game/screens/screen_services.h"
+#include "game/core/services.h"
 #include "game/screens/state_game.h"
 
 namespace pellix {
@@ -48,7 +48,7 @@ void StateManager::Update() {
 }
 
 bool StateManager::CanShowInterGeneral() const {
-    return intersGeneralTimeCounter > ScreenServices::TimeBetween2IntersGeneral();
+    return intersGeneralTimeCounter > Services::Get().TimeBetween2IntersGeneral();
 }
 
 // ---- Pop-ups ------------------------------------------------------------------

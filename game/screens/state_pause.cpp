@@ -5,14 +5,15 @@
 #include "engine/app_paths.h"
 #include "engine/application.h"
 #include "game/board/game_manager.h"
-#include "game/screens/screen_services.h"
+#include "game/core/build_config.h"
+#include "game/core/services.h"
 #include "game/screens/state_manager.h"
 #include "game/screens/switch_toggle.h"
 
 namespace pellix {
 
 void StatePause::OnEnter(bool isAnim) {
-    if (GameManager* gm = GameManager::instance()) ScreenServices::PostBestScore(gm->Score());
+    if (GameManager* gm = GameManager::instance()) Services::Get().PostBestScore(gm->Score());
     GameState::OnEnter(isAnim);
     if (ButtonSound) ButtonSound->UpdateStatus();
     if (ButtonVibrate) ButtonVibrate->UpdateStatus();
@@ -23,12 +24,12 @@ void StatePause::OnCloseClicked() {
         StateManager::instance()->ExitPopUp();
         return;
     }
-    ScreenServices::ShowInterstitial([](bool) { StateManager::instance()->ExitPopUp(); },
+    Services::Get().ShowInterstitial([](bool) { StateManager::instance()->ExitPopUp(); },
                                      "PauseClose", false);
 }
 
 void StatePause::OnRestartClicked() {
-    ScreenServices::ShowInterstitial(
+    Services::Get().ShowInterstitial(
         [](bool) {
             StateManager::instance()->ExitPopUp();
             GameManager::instance()->Restart();
@@ -54,7 +55,7 @@ void StatePause::OnVibrateClicked() {
 
 void StatePause::MailUsClicked() { SendEmail(); }
 
-void StatePause::LeaderBoardClicked() { ScreenServices::ShowLeaderboardsUI(); }
+void StatePause::LeaderBoardClicked() { Services::Get().ShowLeaderboardsUI(); }
 
 // ---- Feedback mail ----------------------------------------------------------------
 
@@ -103,13 +104,13 @@ std::string StatePause::LanguageName(const std::string& code) {
 }
 
 std::string StatePause::FeedbackMailLink() {
-    std::string body = "\n\n\n\n\nApp name: " + std::string(ScreenServices::kProductName) +
-                       "\nVersion: " + ScreenServices::kVersion +
+    std::string body = "\n\n\n\n\nApp name: " + std::string(BuildConfig::kProductName) +
+                       "\nVersion: " + BuildConfig::kVersion +
                        "\nLanguage: " + LanguageName(engine::DeviceInfo::Language()) +
                        "\nModel: " + engine::DeviceInfo::Model() +
                        "\nSystem version: " + engine::DeviceInfo::OperatingSystem() +
-                       "\nAds Status: " + ScreenServices::kAdsStatus;
-    return std::string("mailto:") + ScreenServices::kFeedbackAddress + "?subject=" +
+                       "\nAds Status: " + BuildConfig::kAdsStatus;
+    return std::string("mailto:") + BuildConfig::kFeedbackAddress + "?subject=" +
            MyEscapeURL("Pellix 3D - Feedback") + "&body=" + MyEscapeURL(body);
 }
 

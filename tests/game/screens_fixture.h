@@ -18,7 +18,8 @@
 #include "engine/ui/ui_system.h"
 #include "engine/wall_clock.h"
 #include "game/board/game_manager.h"
-#include "game/screens/screen_services.h"
+#include "game/core/services.h"
+#include "fake_services.h"
 #include "game/screens/state_manager.h"
 
 namespace pellix::testing {
@@ -27,12 +28,14 @@ class ScreensTest : public GameTest {
 protected:
     void BeforeBoot() override {
         engine::WallClock::Reset();
-        ScreenServices::Reset();
     }
-    void AfterBoot() override { sm = StateManager::instance(); }
+    void AfterBoot() override {
+        sm = StateManager::instance();
+        services = &FakeServices::Install();
+    }
     void TearDown() override {
         GameTest::TearDown();
-        ScreenServices::Reset();
+        Services::Reset();
         engine::WallClock::Reset();
     }
 
@@ -76,6 +79,7 @@ protected:
     }
 
     StateManager* sm = nullptr;
+    FakeServices* services = nullptr;
 };
 
 }  // namespace pellix::testing

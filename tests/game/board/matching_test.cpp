@@ -1,4 +1,5 @@
 #include "board_fixture.h"
+#include "fake_services.h"
 
 #include "game/audio_ui/audio_system.h"
 #include "game/persistence/game_data.h"
@@ -12,8 +13,8 @@ class MatchingTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        gm->hooks.postHighestIndex = [this](int i) { posted.push_back(i); };
-        gm->hooks.trackEvent = [this](const std::string& e) { events.push_back(e); };
+        services = &pellix::testing::FakeServices::Install();
+        services->postHighestIndex = [this](int i) { posted.push_back(i); };
         gm->hooks.loadPopup = [this](const std::string& n, bool) { popups.push_back(n); };
         gm->Play();
         Frames(20);
@@ -27,8 +28,15 @@ protected:
         EXPECT_EQ(gm->Blocks().size(), 1u);
         return gm->Blocks().empty() ? nullptr : gm->Blocks()[0];
     }
+    /// Names of the events sent, in order.
+    std::vector<std::string> Events() const {
+        std::vector<std::string> names;
+        for (const auto& e : services->events) names.push_back(e.first);
+        return names;
+    }
+    pellix::testing::FakeServices* services = nullptr;
     std::vector<int> posted;
-    std::vector<std::string> events, popups;
+    std::vector<std::string> popups;
 };
 
 }  // namespace
@@ -121,7 +129,7 @@ TEST_F(MatchingTest, NewRecordsPostTheIndexAndPromptFromFiveHundredTwelve) {
     gm->RestoreBlock({0.03f, 0.5f, 0}, {0, 0, 0}, 7);
     Seconds(1);
     EXPECT_EQ(gm->HighestIndex(), 8);
-    EXPECT_EQ(events, std::vector<std::string>{"first512"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"first512"});
     EXPECT_EQ(popups, std::vector<std::string>{"Compliment"});
     EXPECT_TRUE(gm->DisableTouch());
 }
@@ -132,7 +140,7 @@ TEST_F(MatchingTest, RatingPromptWinsWhenItMayShowAndHugeRecordsSendNoEvent) {
     gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, 15);
     Seconds(1);
     EXPECT_EQ(gm->HighestIndex(), 16);
-    EXPECT_TRUE(events.empty()) << "no first-event past 65536";
+    EXPECT_TRUE(Events().empty()) << "no first-event past 65536";
     EXPECT_EQ(popups, std::vector<std::string>{"Rating"});
 }
 

@@ -3,6 +3,8 @@
 // advert requests, the switches and the free coins.
 
 #include "screens_fixture.h"
+#include "game/core/build_config.h"
+#include "game/core/build_config.h"
 
 #include "engine/app_paths.h"
 #include "game/board/block.h"
@@ -22,7 +24,7 @@ protected:
     }
     /// Records every interstitial asked for and answers at once, as with no ads network.
     void RecordInterstitials() {
-        ScreenServices::seams().showInterstitial = [this](ScreenServices::AdResult done,
+        services->showInterstitial = [this](Services::AdResult done,
                                                           const std::string& reason, bool) {
             interstitials.push_back(reason);
             done(false);
@@ -56,9 +58,9 @@ TEST_F(HomePauseTest, TheMailLinkCarriesTheDeviceFactsAndOpensWithoutAShell) {
     engine::DeviceInfo::SetModel("Pixel 7+");
     engine::DeviceInfo::SetOperatingSystem("Android 14; $(reboot)");
     std::string want =
-        std::string("mailto:") + ScreenServices::kFeedbackAddress +
+        std::string("mailto:") + BuildConfig::kFeedbackAddress +
         "?subject=Pellix%203D%20-%20Feedback&body=%0A%0A%0A%0A%0AApp%20name%3A%20Pellix%203D"
-        "%0AVersion%3A%20" + ScreenServices::kVersion +
+        "%0AVersion%3A%20" + BuildConfig::kVersion +
         "%0ALanguage%3A%20French%0AModel%3A%20Pixel%207%2B%0ASystem%20version%3A%20Android%2014"
         "%3B%20%24%28reboot%29%0AAds%20Status%3A%20Enable";
     EXPECT_EQ(StatePause::FeedbackMailLink(), want);
@@ -101,14 +103,14 @@ TEST_F(HomePauseTest, ResumeAsksForAnAdvertOnlyPastTheGeneralClockRestartAlways)
     EXPECT_TRUE(Popups().empty());
     EXPECT_TRUE(interstitials.empty()) << "the clock has not passed 30 s";
 
-    ScreenServices::seams().timeBetween2IntersGeneral = [] { return 0.0; };
+    services->timeBetween2IntersGeneral = [] { return 0.0; };
     OpenPause();
     ASSERT_TRUE(Press("Pause", "OnCloseClicked"));
     Seconds(0.5f);
     EXPECT_EQ(interstitials, Names{"PauseClose"});
     EXPECT_TRUE(Popups().empty()) << "closed after the advert's answer";
 
-    ScreenServices::seams().timeBetween2IntersGeneral = {};
+    services->timeBetween2IntersGeneral = {};
     gm->RestoreBlock({0, 0.5f, 0}, {0, 0, 0}, 4);
     OpenPause();
     ASSERT_TRUE(Press("Pause", "OnRestartClicked"));
@@ -138,7 +140,7 @@ TEST_F(HomePauseTest, FreeCoinsComeOnlyFromACompletedVideo) {
     EXPECT_EQ(GameData::GetGem(), 0) << "no video, no coins, no error";
     bool success = false;
     Names reasons;
-    ScreenServices::seams().showRewardVideo = [&](ScreenServices::AdResult done,
+    services->showRewardVideo = [&](Services::AdResult done,
                                                   const std::string& reason) {
         reasons.push_back(reason);
         done(success);
@@ -153,7 +155,7 @@ TEST_F(HomePauseTest, FreeCoinsComeOnlyFromACompletedVideo) {
 
 TEST_F(HomePauseTest, ThePausePostsTheRunningScore) {
     std::vector<double> posted;
-    ScreenServices::seams().postBestScore = [&posted](double s) { posted.push_back(s); };
+    services->postBestScore = [&posted](double s) { posted.push_back(s); };
     GameData::SaveGame("{\"score\":64,\"blocks\":[]}");
     PlayFromHome();
     OpenPause();

@@ -219,7 +219,7 @@ TEST_F(HudTest, ANewGameClosesTheOfferWithoutPayingIntoThePiggyBank) {
 
 TEST_F(HudTest, ThePiggyButtonWatchesTheVideoWhileTheOfferShows) {
     std::vector<std::string> asked;
-    ScreenServices::seams().showRewardVideo = [&asked](ScreenServices::AdResult done,
+    services->showRewardVideo = [&asked](Services::AdResult done,
                                                        const std::string& reason) {
         asked.push_back(reason);
         done(true);

@@ -133,11 +133,11 @@ TEST_F(StateMachineTest, GeneralClockCountsUnfrozenPlayAndPassesItsThresholdStri
     sm->ExitPopUp();
     while (!Popups().empty()) Frames(1);
     EXPECT_FLOAT_EQ(sm->IntersGeneralTimeCounter(), counted) << "pop-up time does not count";
-    ScreenServices::seams().timeBetween2IntersGeneral = [counted] { return counted; };
+    services->timeBetween2IntersGeneral = [counted] { return counted; };
     EXPECT_FALSE(sm->CanShowInterGeneral()) << "equal is not past";
     Frames(1);
     EXPECT_TRUE(sm->CanShowInterGeneral());
-    ScreenServices::seams().timeBetween2IntersGeneral = {};
+    services->timeBetween2IntersGeneral = {};
     EXPECT_FALSE(sm->CanShowInterGeneral()) << "the default interval is 30 s";
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+/// The one door from the board and the screens to everything outside the
+/// game: adverts, analytics, leaderboards and the store rating, the remote
+/// pacing values and the pausing of game audio around an advert.
+///
+/// The scene installs an implementation before any of its objects wakes; a
+/// test installs its own. This base answers the way the game behaves with
+/// nothing behind it:
+///   - an interstitial cannot be shown: the callback runs at once with false;
+///   - a rewarded video is never available, and asking for one never calls back;
+///   - events, scores and leaderboard requests go nowhere;
+///   - the pacing intervals are their defaults (100 s gameplay, 30 s general);
+///   - the game counts as not rated, and rating does nothing.
+///
+/// Process-wide; main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace pellix {
+
+class Services {
+public:
+    /// True when the advert ran to its end (a rewarded video: the reward was earned).
+    using AdResult = std::function<void(bool)>;
+    /// Event parameters: a JSON object of name → string or number.
+    using EventParams = nlohmann::json;
+
+    static constexpr double kDefaultTimeBetween2IntersGameplay = 100.0;
+    static constexpr double kDefaultTimeBetween2IntersGeneral = 30.0;
+
+    virtual ~Services() = default;
+
+    // ---- Adverts -----------------------------------------------------------
+    /// Called once when the board wakes.
+    virtual void AdsInit() {}
+    virtual void ShowRewardVideo(AdResult done, const std::string& reason);
+    virtual bool IsRewardAvailable() { return false; }
+    virtual void ShowInterstitial(AdResult done, const std::string& reason, bool showLoading);
+    virtual void ShowBanner() {}
+    virtual void HideBanner() {}
+
+    // ---- Pacing (remote configuration) -------------------------------------
+    /// Seconds of unfrozen play between two gameplay interstitials.
+    virtual double TimeBetween2IntersGameplay() { return kDefaultTimeBetween2IntersGameplay; }
+    /// Seconds of unfrozen time between two "general" interstitials.
+    virtual double TimeBetween2IntersGeneral() { return kDefaultTimeBetween2IntersGeneral; }
+
+    // ---- Analytics ---------------------------------------------------------
+    virtual void TrackEvent(const std::string& name, const EventParams& params);
+    void TrackEvent(const std::string& name) { TrackEvent(name, EventParams::object()); }
+
+    // ---- Leaderboards and rating -------------------------------------------
+    virtual void PostBestScore(double /*score*/) {}
+    virtual void PostHighestIndex(int /*index*/) {}
+    virtual void ShowLeaderboardsUI() {}
+    virtual bool IsRated() { return false; }
+    virtual void Rate() {}
+
+    /// The installed services (the defaults above until one is installed).
+    static Services& Get();
+    /// Replaces the installed services; null puts the defaults back.
+    static void Install(std::unique_ptr<Services> services);
+    static void Reset() { Install(nullptr); }
+};
+
+}  // namespace pellix

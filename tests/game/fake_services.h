@@ -1,0 +1,68 @@
+#pragma once
+// Services whose answers a test sets one by one; an unset one answers as the
+// game does with nothing behind it.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/core/services.h"
+
+namespace pellix::testing {
+
+class FakeServices : public Services {
+public:
+    std::function<void(AdResult, const std::string&)> showRewardVideo;
+    std::function<bool()> isRewardAvailable;
+    std::function<void(AdResult, const std::string&, bool)> showInterstitial;
+    std::function<double()> timeBetween2IntersGameplay;
+    std::function<double()> timeBetween2IntersGeneral;
+    std::function<void(double)> postBestScore;
+    std::function<void(int)> postHighestIndex;
+    std::function<void()> showLeaderboardsUI;
+    /// Every event sent, in order.
+    std::vector<std::pair<std::string, EventParams>> events;
+
+    void ShowRewardVideo(AdResult done, const std::string& reason) override {
+        if (showRewardVideo) showRewardVideo(std::move(done), reason);
+        else Services::ShowRewardVideo(std::move(done), reason);
+    }
+    bool IsRewardAvailable() override {
+        return isRewardAvailable ? isRewardAvailable() : Services::IsRewardAvailable();
+    }
+    void ShowInterstitial(AdResult done, const std::string& reason, bool showLoading) override {
+        if (showInterstitial) showInterstitial(std::move(done), reason, showLoading);
+        else Services::ShowInterstitial(std::move(done), reason, showLoading);
+    }
+    double TimeBetween2IntersGameplay() override {
+        return timeBetween2IntersGameplay ? timeBetween2IntersGameplay()
+                                          : Services::TimeBetween2IntersGameplay();
+    }
+    double TimeBetween2IntersGeneral() override {
+        return timeBetween2IntersGeneral ? timeBetween2IntersGeneral()
+                                         : Services::TimeBetween2IntersGeneral();
+    }
+    void TrackEvent(const std::string& name, const EventParams& params) override {
+        events.emplace_back(name, params);
+    }
+    void PostBestScore(double score) override {
+        if (postBestScore) postBestScore(score);
+    }
+    void PostHighestIndex(int index) override {
+        if (postHighestIndex) postHighestIndex(index);
+    }
+    void ShowLeaderboardsUI() override {
+        if (showLeaderboardsUI) showLeaderboardsUI();
+    }
+
+    /// Installs a fresh one and hands it back; it lives until the next install.
+    static FakeServices& Install() {
+        auto owned = std::make_unique<FakeServices>();
+        FakeServices& f = *owned;
+        Services::Install(std::move(owned));
+        return f;
+    }
+};
+
+}  // namespace pellix::testing
