@@ -68,7 +68,7 @@ void StateManager::LoadPopup(const std::string& name, bool isAnim) {
 
 engine::Routine StateManager::OpenRoutine(GameState* popup, bool isAnim) {
     _isBusy = true;
-    engine::Time::SetTimeScale(0);
+    timeLetRun_.erase(popup);
     EnableShield();
     popup->gameObject().SetActive(true);
     if (engine::ui::Canvas* c = popup->Canvas()) {
@@ -78,6 +78,7 @@ engine::Routine StateManager::OpenRoutine(GameState* popup, bool isAnim) {
     }
     popup->OnEnter(isAnim);
     _showingPopups.push_back(popup);
+    ApplyTimeScale();
     co_await WaitForSeconds{popup->durationIn, Clock::Real};
     _isBusy = false;
     DisableShield();
@@ -100,7 +101,9 @@ engine::Routine StateManager::CloseRoutine() {
     co_await WaitForSeconds{top->durationOut, Clock::Real};
     // By identity: pop-ups opened meanwhile lie above it now.
     std::erase(_showingPopups, top);
-    engine::Time::SetTimeScale(_showingPopups.empty() ? 1.0f : 0.0f);
+    timeLetRun_.erase(top);
+    timeHolds_.erase(kClosedAllHold);
+    ApplyTimeScale();
     DisableShield();
 }
 
@@ -118,7 +121,11 @@ engine::Routine StateManager::CloseAllRoutine() {
     top->OnExit(true);
     co_await WaitForSeconds{0.4f, Clock::Real};
     if (top->Canvas()) top->Canvas()->SetEnabled(false);
+    // Game time stays as it is: its caller resumes it.
+    if (IsTimeHeld()) timeHolds_.insert(kClosedAllHold);
     _showingPopups.clear();
+    timeLetRun_.clear();
+    ApplyTimeScale();
     DisableShield();
 }
 
@@ -130,10 +137,39 @@ void StateManager::CloseAllNow() {
         if (p->Canvas()) p->Canvas()->SetEnabled(false);
     }
     _showingPopups.clear();
+    timeLetRun_.clear();
+    timeHolds_.erase(kClosedAllHold);
     _isBusy = false;
-    engine::Time::SetTimeScale(1);
+    ApplyTimeScale();
     DisableShield();
 }
+
+// ---- Game time ------------------------------------------------------------------
+
+void StateManager::HoldTime(const std::string& holder, bool hold) {
+    if (hold)
+        timeHolds_.insert(holder);
+    else
+        timeHolds_.erase(holder);
+    ApplyTimeScale();
+}
+
+void StateManager::LetTimeRun(const GameState* popup) {
+    if (std::find(_showingPopups.begin(), _showingPopups.end(), popup) != _showingPopups.end())
+        timeLetRun_.insert(popup);
+    ApplyTimeScale();
+}
+
+bool StateManager::IsTimeHeld() const { return !TimeHolders().empty(); }
+
+std::vector<std::string> StateManager::TimeHolders() const {
+    std::vector<std::string> out(timeHolds_.begin(), timeHolds_.end());
+    for (const GameState* p : _showingPopups)
+        if (!timeLetRun_.contains(p)) out.push_back(p->Name());
+    return out;
+}
+
+void StateManager::ApplyTimeScale() { engine::Time::SetTimeScale(IsTimeHeld() ? 0.0f : 1.0f); }
 
 // ---- States -------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 /// The screen state machine: one full-screen state (the in-game screen,
 /// "Game") with a stack of pop-ups above it. It opens and closes pop-ups by
-/// name with their animations, holds game time at 0 while any pop-up is open,
+/// name with their animations, owns the time scale (game time stands still
+/// while anything holds it: an open pop-up, an advert, the loading overlay),
 /// raises the input shield while a transition runs, routes the back key to
 /// the top screen, refreshes coin counters and piggy bank buttons whenever a
 /// pop-up opens or closes, and keeps the clock that paces "general"
@@ -10,6 +11,7 @@
 /// Transitions are routines: their first step runs within the call, their
 /// waits are real time. Main thread only; lives with the scene.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,11 +55,13 @@ public:
     void LoadPopup(const std::string& name, bool isAnim);
     /// Closes the top pop-up; it leaves the stack after its `durationOut`.
     void ExitPopUp();
-    /// Closes every pop-up within 0.4 s of real time; leaves the time scale as it is.
+    /// Closes every pop-up within 0.4 s of real time; leaves game time as it
+    /// is (see `kClosedAllHold`).
     void ExitPopUpAll();
     /// Closes every pop-up at once, without animation or wait: their canvases
-    /// off, the stack empty, the shield off and game time running. For tools
-    /// and tests that start from a running board rather than the home pop-up.
+    /// off, the stack empty, the shield off and game time running unless a
+    /// named hold holds it. For tools and tests that start from a running
+    /// board rather than the home pop-up.
     void CloseAllNow();
     /// Switches the full-screen state (ignored while a transition runs).
     void LoadState(const std::string& name);
@@ -67,6 +71,29 @@ public:
     /// The pop-up stack, bottom first.
     const std::vector<GameState*>& ShowingPopups() const { return _showingPopups; }
     std::vector<std::string> ShowingPopupNames() const;
+
+    // ---- Game time ---------------------------------------------------------------
+    /// The one owner of the engine's time scale: 0 while anything holds game
+    /// time, 1 otherwise. Holders are the open pop-ups (each from its opening
+    /// until its closing wait ends, unless it let time run), the named holds
+    /// below, and the hold that `ExitPopUpAll` leaves behind.
+    ///
+    /// A named hold, such as "advert" or "loading", on or off; holding twice
+    /// under one name is one hold. The time scale follows at once.
+    void HoldTime(const std::string& holder, bool hold);
+    /// The pop-up no longer holds game time, from now until it is opened
+    /// again: a booster lets play run the moment it removes cubes, while its
+    /// own closing is still under way. Nothing when it is not in the stack.
+    void LetTimeRun(const GameState* popup);
+    /// Game time is held by anything at all.
+    bool IsTimeHeld() const;
+    /// What holds game time now: the named holds, then the names of the
+    /// holding pop-ups (bottom first). Empty while time runs.
+    std::vector<std::string> TimeHolders() const;
+    /// `ExitPopUpAll` closes the stack but leaves game time as it found it:
+    /// when time was held, this hold keeps it so until its caller drops it with
+    /// `HoldTime(kClosedAllHold, false)`, or the next pop-up closes.
+    static constexpr const char* kClosedAllHold = "closedAll";
 
     void EnableShield();
     void DisableShield();
@@ -92,10 +119,15 @@ private:
     engine::Routine CloseRoutine();
     engine::Routine CloseAllRoutine();
     engine::Routine SwitchRoutine(GameState* next);
+    /// Sets the engine's time scale from what holds game time; called
+    /// wherever any of that changes.
+    void ApplyTimeScale();
 
     GameState* _currentGameState = nullptr;
     bool _isBusy = false;
     std::vector<GameState*> _showingPopups;
+    std::set<std::string> timeHolds_;
+    std::set<const GameState*> timeLetRun_;
     float intersGeneralTimeCounter = 0;
     bool started_ = false;
     int openCount_ = 0;

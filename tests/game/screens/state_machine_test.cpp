@@ -51,6 +51,82 @@ TEST_F(StateMachineTest, ExitThenLoadKeepsTimeFrozenThroughoutAndLeavesOnlyTheNe
     EXPECT_EQ(Popups(), Names{"GameOver"});
 }
 
+TEST_F(StateMachineTest, ANamedHoldKeepsTimeStillUnderAndAfterThePopups) {
+    Seconds(0.5f);
+    sm->HoldTime("advert", true);
+    sm->HoldTime("advert", true);  // one hold, whatever the count of calls
+    sm->ExitPopUp();
+    Seconds(1);
+    ASSERT_TRUE(Popups().empty());
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the advert still holds game time";
+    EXPECT_EQ(sm->TimeHolders(), Names{"advert"});
+    sm->LoadPopup("Pause", true);
+    sm->HoldTime("advert", false);
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the pause pop-up holds it now";
+    sm->HoldTime("loading", true);
+    EXPECT_EQ(sm->TimeHolders(), (Names{"loading", "Pause"}));
+    sm->HoldTime("loading", false);
+    sm->ExitPopUp();
+    Seconds(1);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(sm->IsTimeHeld());
+}
+
+TEST_F(StateMachineTest, APopupThatLetsTimeRunHoldsItNoLongerWhileItCloses) {
+    Seconds(0.5f);
+    sm->ExitPopUp();
+    sm->LoadPopup("BoosterHammer", true);
+    Seconds(1);
+    GameState* booster = sm->FindPopupByName("BoosterHammer");
+    sm->LetTimeRun(booster);
+    EXPECT_EQ(engine::Time::timeScale(), 1) << "at the moment it removes cubes";
+    sm->ExitPopUp();
+    Frames(5);
+    EXPECT_EQ(Popups(), Names{"BoosterHammer"});
+    EXPECT_EQ(engine::Time::timeScale(), 1) << "its closing does not freeze play again";
+    Seconds(1);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    // Opened again, it holds game time as any pop-up does.
+    sm->LoadPopup("BoosterHammer", true);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    sm->LetTimeRun(booster);
+    sm->LoadPopup("Shop", true);
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "a pop-up above holds it";
+    EXPECT_EQ(sm->TimeHolders(), Names{"Shop"});
+}
+
+TEST_F(StateMachineTest, ClosingAllLeavesTimeAsItFoundItUntilItsCallerLetsGo) {
+    struct Case {
+        bool letRunFirst;
+        float scaleAfter;
+    };
+    for (Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.letRunFirst ? "time running" : "time held");
+        sm->CloseAllNow();
+        sm->LoadPopup("Pause", true);
+        sm->LoadPopup("Shop", true);
+        Seconds(0.5f);
+        if (c.letRunFirst)
+            for (GameState* p : sm->ShowingPopups()) sm->LetTimeRun(p);
+        sm->ExitPopUpAll();
+        Seconds(0.5f);
+        EXPECT_TRUE(Popups().empty());
+        EXPECT_EQ(engine::Time::timeScale(), c.scaleAfter);
+        sm->HoldTime(StateManager::kClosedAllHold, false);
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+    }
+    // Left held, the next pop-up to close sets time back by the usual rule.
+    sm->LoadPopup("Pause", true);
+    Seconds(0.5f);
+    sm->ExitPopUpAll();
+    Seconds(0.5f);
+    sm->LoadPopup("Shop", true);
+    Seconds(0.5f);
+    sm->ExitPopUp();
+    Seconds(0.5f);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST_F(StateMachineTest, TwoExitsInOneFrameCloseOnePopup) {
     sm->LoadPopup("Pause", true);
     Seconds(0.5f);
