@@ -144,6 +144,9 @@ void Block::TranformBack() {
 void Block::Terminate(float delay) {
     CollectCoin();
     isMatching = true;
+    // Its trigger stays on until the explosion: off the pairing list now, or a
+    // neighbour could still merge with a cube that is already gone.
+    GameManager::instance()->ForgetBlock(this);
     Tweens().DelayedCall(
         delay,
         [this] {
@@ -197,7 +200,8 @@ void Block::OnTriggerStay(engine::Collider& other) {
         Block* o = og.GetComponent<Block>();
         if (!o || o == this) return;
         if (o->isGold && isGold) return;
-        if (index == o->index || isGold != o->isGold) {
+        // A partner that is merging or being removed is spoken for.
+        if (!o->isMatching && (index == o->index || isGold != o->isGold)) {
             if (isGold) {
                 SetIndex(o->index);
                 TranformBack();

@@ -84,8 +84,8 @@ public:
     void AddMatchBlock(Block* b);
     std::vector<Block*> CheckMatchingBlockAndMatchThem();
     void ResetComboCount() { comboCount = 0; }
-    /// Drops a cube that is being re-used from the pairing list and from the
-    /// links of cubes still waiting there.
+    /// Drops a cube that is being removed or re-used from the pairing list and
+    /// from the links of cubes still waiting there.
     void ForgetBlock(Block* b);
 
     // ---- Timers, danger, end of round, board operations ------------------

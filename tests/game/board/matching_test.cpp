@@ -164,3 +164,36 @@ TEST_F(MatchingTest, CoinCubeHandsItsCoinOnWhenItMergesOrExplodes) {
     EXPECT_EQ(coins.size(), 2u) << "so does an explosion";
     EXPECT_FALSE(gm->Blocks()[0]->HasCoin());
 }
+
+// A cube on its way out (exploding, or half of a merge) is spoken for: a
+// neighbour touching it must not pair with it, and it must not linger on the
+// pairing list where a later contact could still complete a pair with it.
+TEST_F(MatchingTest, ACubeBeingRemovedNeverPairsAgain) {
+    gm->RestoreBlock({-2, 0.5f, 0}, {0, 0, 0}, 1);
+    gm->RestoreBlock({0, 0.5f, 0}, {0, 0, 0}, 1);
+    gm->RestoreBlock({2, 0.5f, 0}, {0, 0, 0}, 1);
+    ASSERT_EQ(gm->Blocks().size(), 3u);
+    Block* gone = gm->Blocks()[0];
+    Block* waiting = gm->Blocks()[1];
+    Block* late = gm->Blocks()[2];
+    engine::Log::Reset();
+
+    // The contacts are delivered by hand so that the order is the one that
+    // used to go wrong: the survivor reports the exploding cube first...
+    gm->TerminateBlock(gone);
+    waiting->OnTriggerStay(*gone->BlockTrigger);
+    EXPECT_EQ(waiting->MatchBlock(), nullptr) << "paired with a cube that is exploding";
+    // ...and a cube that reported before it was removed leaves the list with it.
+    late->OnTriggerStay(*waiting->BlockTrigger);
+    ASSERT_EQ(gm->MatchingBlocks(), std::vector<Block*>{late});
+    gm->TerminateBlock(late);
+    EXPECT_TRUE(gm->MatchingBlocks().empty());
+    waiting->OnTriggerStay(*late->BlockTrigger);
+    EXPECT_TRUE(gm->MergingBlocks().empty());
+
+    Seconds(1);
+    EXPECT_EQ(gm->Score(), 0);
+    ASSERT_EQ(gm->Blocks().size(), 1u);
+    EXPECT_EQ(gm->Blocks()[0]->Index(), 1);
+    for (const auto& l : engine::Log::All()) EXPECT_NE(l.text, "Unknown Despawn Object");
+}
