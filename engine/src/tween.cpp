@@ -138,9 +138,9 @@ private:
     std::vector<float> lengths_;
 };
 
-int SwingCount(int vibrato, float duration) {
-    return std::max(1, static_cast<int>(std::lround(static_cast<double>(vibrato) * duration)));
-}
+// Vibrato counts swings over the whole tween, however long it lasts: a short
+// punch swings as often as a long one, only faster.
+int SwingCount(int vibrato) { return std::max(1, vibrato); }
 
 class PunchNode final : public OffsetNode {
 public:
@@ -539,7 +539,7 @@ Tween TweenManager::Punch(std::function<Vec3()> getter, std::function<void(Vec3)
     const double d = detail::CheckedSeconds(duration, "duration");
     auto node = std::make_shared<detail::PunchNode>(
         clock, std::move(getter), std::move(setter), punch,
-        detail::SwingCount(vibrato, static_cast<float>(d)), elasticity);
+        detail::SwingCount(vibrato), elasticity);
     node->duration = d;
     return Tween(Register(std::move(node)));
 }
@@ -554,7 +554,7 @@ Tween TweenManager::Shake(std::function<Vec3()> getter, std::function<void(Vec3)
     const std::uint64_t s = seed != 0 ? seed : (serial_ + 1) * 0x2545f4914f6cdd1dull;
     auto node =
         std::make_shared<detail::ShakeNode>(clock, std::move(getter), std::move(setter), strength,
-                                            detail::SwingCount(vibrato, static_cast<float>(d)), s);
+                                            detail::SwingCount(vibrato), s);
     node->duration = d;
     return Tween(Register(std::move(node)));
 }

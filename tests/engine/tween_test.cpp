@@ -223,6 +223,36 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsOnIt) {
     }
 }
 
+// Vibrato is how many swings the whole tween makes: the HUD's 0.1 s shake and
+// 0.2 s punch must move as much as a long one, only faster.
+TEST(TweenVibratoTest, SwingsAreCountedOverTheDurationNotPerSecond) {
+    for (float duration : {0.1f, 0.2f, 1.0f}) {
+        SCOPED_TRACE(duration);
+        TweenManager m;
+        Vec3 punched{}, shaken{};
+        m.Punch([&] { return punched; }, [&](Vec3 x) { punched = x; }, {0, 1, 0}, duration,
+                Clock::Game, 10, 1.0f)
+            .SetEase(Ease::Linear);
+        m.Shake([&] { return shaken; }, [&](Vec3 x) { shaken = x; }, {1, 0, 0}, duration,
+                Clock::Game, 10, 3)
+            .SetEase(Ease::Linear);
+        // Fine steps, so every swing is seen whatever the duration.
+        int extremes = 0;
+        float before = 0, last = 0, reach = 0;
+        for (int i = 0; i < 2000; ++i) {
+            m.Update(duration / 2000, 0);
+            float y = punched.y;
+            if (i > 0 && (y - last) * (last - before) < 0) ++extremes;
+            before = last;
+            last = y;
+            reach = std::max(reach, std::abs(shaken.x));
+        }
+        EXPECT_EQ(extremes, 10);
+        EXPECT_GT(reach, 0.2f) << "the shake never moved";
+        EXPECT_EQ(shaken.x, 0.0f);
+    }
+}
+
 std::vector<Vec3> ShakeTrail(TweenManager& m, std::uint64_t seed) {
     Vec3 p{5, 5, 5};
     m.Shake([&] { return p; }, [&](Vec3 x) { p = x; }, {1, 2, 0}, 1, Clock::Game, 10, seed)

@@ -199,15 +199,15 @@ public:
                std::vector<Vec3> waypoints, float duration, Clock clock);
 
     /// Swings around the start value towards `punch` and back, dying down and
-    /// ending exactly on the start value. `vibrato`: swings per second (at
-    /// least one). `elasticity` in [0, 1]: how far the swings go past the start
+    /// ending exactly on the start value. `vibrato`: swings over the whole
+    /// duration (at least one). `elasticity` in [0, 1]: how far the swings go past the start
     /// on the far side (0 never crosses it).
     Tween Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 punch,
                 float duration, Clock clock, int vibrato = 10, float elasticity = 1.0f);
 
     /// Jolts to random offsets within ±`strength` per axis, the reach shrinking
     /// to nothing by the end, where it is exactly back on the start value.
-    /// `vibrato`: jolts per second (at least one). The offsets come from the
+    /// `vibrato`: jolts over the whole duration (at least one). The offsets come from the
     /// tween's own generator, seeded from `seed` or, when 0, from its creation
     /// number in this manager, so a replayed run shakes the same way.
     Tween Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 strength,
