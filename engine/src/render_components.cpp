@@ -3,27 +3,17 @@
 #include <algorithm>
 
 #include <cstdint>
+#include "engine/random.h"
 #include "engine/time.h"
 
 namespace engine {
 
 namespace {
-// Effects draw from their own generator: how many explosions a game shows
-// must not change the numbers it deals, which come from the game's one seeded
-// generator. Seeded the same at every start, so runs still replay exactly.
-std::uint64_t g_effectState = 0x9e3779b97f4a7c15ULL;
-
-float EffectRandom01() {
-    g_effectState ^= g_effectState << 13;
-    g_effectState ^= g_effectState >> 7;
-    g_effectState ^= g_effectState << 17;
-    return static_cast<float>(g_effectState >> 40) / 16777215.0f;
-}
-
-float EffectRange(float lo, float hi) { return lo + (hi - lo) * EffectRandom01(); }
+// Effects draw from the effect stream: how many explosions a game shows must
+// not change the numbers it deals.
+float EffectRandom01() { return EffectRandom::value(); }
+float EffectRange(float lo, float hi) { return EffectRandom::Range(lo, hi); }
 }  // namespace
-
-void ParticleSystem::ResetEffectRandom() { g_effectState = 0x9e3779b97f4a7c15ULL; }
 
 void CubeRenderer::Render3D(Renderer& renderer) {
     CubeDraw d;

@@ -153,9 +153,4 @@ std::string PanelAnimations::GetNameOfLevel(const std::string& s) {
     return s.substr(7);
 }
 
-std::mt19937& PanelAnimations::rng() {
-    static std::mt19937 r(20240611u);
-    return r;
-}
-
 }  // namespace pellix

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/ease.h"
 #include "engine/math.h"
+#include "engine/random.h"
 #include "engine/render_components.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -83,15 +83,13 @@ public:
     /// `s` without its first 7 characters; "" (with a warning) when shorter.
     static std::string GetNameOfLevel(const std::string& s);
 
-    /// The generator Shuffle draws from; fixed seed, so shuffles replay.
-    static std::mt19937& rng();
-    /// Shuffles in place: while n > 1, k := next in 0 … n − 1, n := n − 1,
+    /// Shuffles in place, drawing from the effect stream: while n > 1, k := next in 0 … n − 1, n := n − 1,
     /// swap items k and n.
     template <class T>
     static void Shuffle(std::vector<T>& list) {
         std::size_t n = list.size();
         while (n > 1) {
-            std::size_t k = rng()() % n;
+            auto k = static_cast<std::size_t>(engine::EffectRandom::Next() % n);
             n -= 1;
             std::swap(list[k], list[n]);
         }

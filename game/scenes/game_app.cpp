@@ -26,7 +26,6 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     engine::ResetTweens();
     engine::Routines().Clear();
     engine::Random::InitState(options.seed);
-    engine::ParticleSystem::ResetEffectRandom();
     engine::Application::SetHeadless(options.headless);
     AudioSystem::Reset();
     VibrateManager::Reset();

@@ -1,5 +1,6 @@
 #include "game/screens/light_effect.h"
 
+#include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween_shortcuts.h"
 #include "engine/ui/ui_tweens.h"
@@ -8,18 +9,7 @@ namespace pellix {
 
 using engine::Clock;
 
-namespace {
-std::uint32_t NextSeed() {
-    static std::uint32_t n = 0x5eed;
-    return n++;
-}
-}  // namespace
-
-LightEffect::LightEffect() : rng_(NextSeed()) {}
-
-float LightEffect::Range(float lo, float hi) {
-    return lo + (hi - lo) * std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_);
-}
+float LightEffect::Range(float lo, float hi) { return engine::EffectRandom::Range(lo, hi); }
 
 void LightEffect::OnEnable() { Init(); }
 

@@ -3,7 +3,6 @@
 /// somewhere near its home position and fades back to nothing. It runs only
 /// while its canvas is enabled, and independent of the time scale.
 
-#include <random>
 
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
@@ -13,7 +12,6 @@ namespace pellix {
 
 class LightEffect : public engine::Component {
 public:
-    LightEffect();
 
     engine::ui::RectTransform* _rect = nullptr;
     engine::ui::Canvas* _canvas = nullptr;
@@ -39,7 +37,6 @@ private:
     void Init();
     float Range(float lo, float hi);
     engine::Vec2 originalPos{};
-    std::mt19937 rng_;
     bool initialised_ = false;
 };
 

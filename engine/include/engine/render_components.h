@@ -61,8 +61,6 @@ public:
     int layer = 1;
 
     void Play();
-    /// Restarts the effects' own random sequence (at every game start).
-    static void ResetEffectRandom();
     void Stop() { particles_.clear(); emitting_ = false; }
     /// Particles left, or still emitting.
     bool IsAlive() const { return emitting_ || !particles_.empty(); }

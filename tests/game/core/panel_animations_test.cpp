@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
@@ -128,9 +129,9 @@ TEST_F(PanelAnimationsTest, ShuffleIsAPermutationThatReplaysFromItsSeed) {
     std::vector<int> a(20);
     std::iota(a.begin(), a.end(), 0);
     std::vector<int> b = a;
-    ExtensionMethods::rng().seed(99);
+    engine::Random::InitState(99);
     ExtensionMethods::Shuffle(a);
-    ExtensionMethods::rng().seed(99);
+    engine::Random::InitState(99);
     ExtensionMethods::Shuffle(b);
     EXPECT_EQ(a, b);
     std::vector<int> sorted = a;
