@@ -246,7 +246,12 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
     auto extent = [](Vec3 dir, const float* ext) {
         return std::fabs(dir.x) * ext[0] + std::fabs(dir.y) * ext[1] + std::fabs(dir.z) * ext[2];
     };
+    // A face seen edge-on squeezes its number into a sliver that reads as a
+    // stray mark ("64(" at a side, a line over the waiting cube's top): labels
+    // fade out as their face turns away and are gone well before it does.
+    constexpr float kLabelGoneFacing = 0.30f, kLabelFullFacing = 0.45f;
     const Face* labelled[6];
+    float labelFade[6];
     int labelCount = 0;
     for (const Face& f : faces) {
         Vec3 right = Vec3::Cross(f.normal, f.up);
@@ -254,7 +259,14 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
         float ir = extent(right, inner), iu = extent(f.up, inner);
         Vec3 quad[4] = {centre - right * ir - f.up * iu, centre + right * ir - f.up * iu,
                         centre + right * ir + f.up * iu, centre - right * ir + f.up * iu};
-        if (emit(quad, 4, f.normal) && !c.label.empty()) labelled[labelCount++] = &f;
+        if (!emit(quad, 4, f.normal) || c.label.empty()) continue;
+        Vec3 toEye = (eye - toWorld(centre)).Normalized();
+        float facing = Vec3::Dot((c.rotation * f.normal).Normalized(), toEye);
+        float fade = std::clamp((facing - kLabelGoneFacing) / (kLabelFullFacing - kLabelGoneFacing),
+                                0.0f, 1.0f);
+        if (fade <= 0) continue;
+        labelFade[labelCount] = fade * fade * (3 - 2 * fade);
+        labelled[labelCount++] = &f;
     }
     if (labelCount == 0 || c.labelAlpha <= 0) return;
     batch.Add(mesh, nullptr);
@@ -264,12 +276,12 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
         Vec3 right = Vec3::Cross(f.normal, f.up);
         Vec3 centre = toWorld(f.normal * extent(f.normal, h));
         DrawCubeLabel(c, centre, c.rotation * right, c.rotation * f.up, extent(right, h),
-                      extent(f.up, h));
+                      extent(f.up, h), labelFade[i]);
     }
 }
 
 void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up,
-                                   float halfRight, float halfUp) {
+                                   float halfRight, float halfUp, float fade) {
     // Share of the face the glyphs may take: big enough to read at a glance,
     // with room left for four digits.
     constexpr float kMaxHeight = 0.50f, kMaxWidth = 0.80f;
@@ -297,8 +309,8 @@ void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, V
     float x1 = std::min<float>(img->w, img->ink.x + img->ink.w + 2.0f);
     float y1 = std::min<float>(img->h, img->ink.y + img->ink.h + 2.0f);
     float icx = img->ink.x + img->ink.w * 0.5f, icy = img->ink.y + img->ink.h * 0.5f;
-    float alpha =
-        Clamp01(c.alpha) * Clamp01(c.color.a) * Clamp01(c.labelAlpha) * Clamp01(c.labelColor.a);
+    float alpha = Clamp01(c.alpha) * Clamp01(c.color.a) * Clamp01(c.labelAlpha) *
+                  Clamp01(c.labelColor.a) * Clamp01(fade);
     if (alpha <= 0.002f) return;
 
     // A 4x4 grid keeps the affine texture mapping close to true perspective.

@@ -155,7 +155,7 @@ struct Renderer::Impl {
     void DrawQuadNow(const QuadDraw& q);
     void DrawParticleNow(const ParticleDraw& p);
     void DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up, float halfRight,
-                       float halfUp);
+                       float halfUp, float fade);
     /// Clips a world-space convex polygon at the near plane, projects it and
     /// adds it to `mesh` with a feathered rim. False when nothing is left.
     bool AddWorldPolygon(const Vec3* points, const Color* colors, int count, float feather);

@@ -196,6 +196,27 @@ TEST_F(RendererTest, OutlineRingsTheSilhouetteAndLabelIsWrittenOnTheFace) {
     EXPECT_GT(white, 100) << "the label's glyph shows on the front face";
 }
 
+// A face seen nearly edge-on would squeeze its number into a stray sliver;
+// it carries no label, while the face turned to the eye does.
+TEST_F(RendererTest, OnlyFacesTurnedTowardsTheEyeCarryTheirNumber) {
+    CubeDraw c = Cube({0, 0, 0}, kRed);
+    c.label = "8";
+    r->BeginFrame(kSky, kSky);
+    r->DrawCube(c);
+    r->EndFrame();
+    auto whiteBetween = [&](Vec3 a, Vec3 b) {
+        Vec2 p = r->WorldToScreen(a), q = r->WorldToScreen(b);
+        int white = 0;
+        for (int y = static_cast<int>(std::min(p.y, q.y)); y <= static_cast<int>(std::max(p.y, q.y)); ++y)
+            for (int x = static_cast<int>(std::min(p.x, q.x)); x <= static_cast<int>(std::max(p.x, q.x)); ++x)
+                if (Diff(r->PixelAt(x, y), Color(1, 1, 1)) < 0.25f) ++white;
+        return white;
+    };
+    // The camera looks down at the top face at a grazing angle.
+    EXPECT_EQ(whiteBetween({-0.4f, 0.5f, -0.4f}, {0.4f, 0.5f, 0.4f}), 0) << "a sliver on the top face";
+    EXPECT_GT(whiteBetween({-0.4f, -0.4f, -0.5f}, {0.4f, 0.4f, -0.5f}), 20) << "no number on the front";
+}
+
 struct FillCase {
     const char* name;
     FillMethod method;
