@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/file_io.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -84,62 +85,12 @@ std::string NewDeviceId() {
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string out;
-    char buf[256];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > 4096) break;  // not ours: an id file is tiny
-    }
-    ::close(fd);
-    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    std::string error;
+    // Not ours if it is large: an id file is tiny.
+    std::optional<std::string> out = FileIO::ReadFile(path, error, nullptr, 4096);
+    if (!out) return std::nullopt;
+    while (!out->empty() && std::isspace(static_cast<unsigned char>(out->back()))) out->pop_back();
     return out;
-}
-
-// Writes `text` to `path` through a synced temporary. With `exclusive` an
-// existing file wins (two first runs at once agree on one id); otherwise the
-// file is replaced. Returns false with the reason; sets `lost` when another
-// writer got there first.
-bool WriteIdFile(const std::string& path, const std::string& text, bool exclusive,
-                 std::string& error, bool& lost) {
-    lost = false;
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::string body = text + "\n";
-    bool ok = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
-    if (ok) ok = ::fsync(fd) == 0;
-    if (!ok) error = std::strerror(errno);
-    ::close(fd);
-    if (ok) {
-        if (exclusive) {
-            if (::link(tmp.c_str(), path.c_str()) != 0) {
-                if (errno == EEXIST)
-                    lost = true;
-                else
-                    error = std::strerror(errno), ok = false;
-            }
-        } else if (::rename(tmp.c_str(), path.c_str()) != 0) {
-            error = std::strerror(errno);
-            ok = false;
-        }
-    }
-    ::unlink(tmp.c_str());
-    // The save files are scrambled with this id: its name must survive a crash.
-    std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return ok;
 }
 
 std::string LoadOrCreateDeviceId(const std::string& folder, bool usable) {
@@ -154,14 +105,18 @@ std::string LoadOrCreateDeviceId(const std::string& folder, bool usable) {
                    ": the data folder is missing; it holds for this run only");
         return id;
     }
+    // The save files are scrambled with this id: it is written crash-safe, and
+    // of two first runs at once the first to write wins and both use its id.
     std::string error;
-    bool lost = false;
-    if (!WriteIdFile(path, id, !replace, error, lost)) {
+    FileIO::WriteOptions how;
+    how.onlyIfMissing = !replace;
+    FileIO::WriteResult wrote = FileIO::WriteFileAtomically(path, id + "\n", how, error);
+    if (wrote == FileIO::WriteResult::Failed) {
         Log::Error("Cannot write the device id to " + path + ": " + error +
                    "; it holds for this run only");
         return id;
     }
-    if (lost) {
+    if (wrote == FileIO::WriteResult::AlreadyThere) {
         std::optional<std::string> winner = ReadSmallFile(path);
         if (winner && IsDeviceId(*winner)) return *winner;
     }

@@ -1,13 +1,10 @@
 #include "game/persistence/save_game_manager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <exception>
 
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "game/persistence/base64.h"
 #include "game/persistence/utility.h"
@@ -23,59 +20,14 @@ std::string Errno() {
     return std::strerror(errno);
 }
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // Reads a whole file. `existed` tells a missing file (not an error: no save
 // yet) from one that is there but cannot be read.
 std::optional<SaveBytes> ReadFile(const std::string& path, bool& existed, std::string& error) {
-    existed = true;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        existed = errno != ENOENT;
-        error = path + ": " + Errno();
-        return std::nullopt;
-    }
-    SaveBytes out;
-    std::uint8_t buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = path + ": " + Errno();
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return out;
-}
-
-bool WriteWhole(int fd, const SaveBytes& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes the renames themselves durable, not just the file contents.
-bool SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    bool missing = false;
+    std::optional<std::string> text = engine::FileIO::ReadFile(path, error, &missing);
+    existed = !missing;
+    if (!text) return std::nullopt;
+    return SaveBytes(text->begin(), text->end());
 }
 
 std::string ToText(const SaveBytes& bytes) {
@@ -170,38 +122,18 @@ bool SaveGameManager::SaveToFile(const std::string& fileName, SaveBytes& data, b
     const std::string folder = Utility::GetSavePath();
     const std::string main = folder + fileName;
     const std::string backup = folder + "_" + fileName;
-    const std::string temp = main + ".tmp";
     SimpleEncrypt(data);
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        LogError("cannot write " + temp + ": " + Errno());
+    engine::FileIO::WriteOptions how;
+    if (hasBackup) how.keepPreviousAs = backup;
+    std::string error, warning;
+    std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (engine::FileIO::WriteFileAtomically(main, bytes, how, error, &warning) !=
+        engine::FileIO::WriteResult::Written) {
+        LogError(error);
         return false;
     }
-    bool written = WriteWhole(fd, data) && ::fsync(fd) == 0;
-    std::string error = written ? "" : Errno();
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = Errno();
-    }
-    if (!written) {
-        LogError("cannot write " + temp + ": " + error);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Only now that the new content is safe does the old file move.
-    if (hasBackup && Exists(main) && ::rename(main.c_str(), backup.c_str()) != 0) {
-        LogError("cannot keep " + main + " as " + backup + ": " + Errno());
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), main.c_str()) != 0) {
-        LogError("cannot move " + temp + " to " + main + ": " + Errno());
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (!SyncFolder(folder))
-        engine::Log::Warning("SaveGameManager: cannot sync the folder of " + main + ": " + Errno());
+    if (!warning.empty()) engine::Log::Warning("SaveGameManager: " + warning);
     return true;
 }
 

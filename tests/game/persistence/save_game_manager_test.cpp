@@ -302,7 +302,9 @@ TEST_F(SaveGameManagerTest, FailedWriteLeavesThePreviousSaveReadable) {
     const std::string first = Plain(Main());
 
     // Something sits where the temporary file goes: the write cannot start.
-    fs::create_directory(dir_ / (std::string(SaveGameManager::MANDATORY_SAVE_NAME) + ".tmp"));
+    const fs::path temp =
+        dir_ / (std::string(SaveGameManager::MANDATORY_SAVE_NAME) + ".tmp-" + std::to_string(::getpid()));
+    fs::create_directory(temp);
     a.record = "second";
     a.SetDataChanged(true);
     EXPECT_FALSE(M().Save(true, false, true));
@@ -310,7 +312,7 @@ TEST_F(SaveGameManagerTest, FailedWriteLeavesThePreviousSaveReadable) {
     EXPECT_TRUE(a.DataChanged()) << "a failed save is retried next time";
     EXPECT_EQ(Plain(Main()), first);
     EXPECT_FALSE(fs::exists(Backup())) << "the old file moves only after the new one is safe";
-    fs::remove(dir_ / (std::string(SaveGameManager::MANDATORY_SAVE_NAME) + ".tmp"));
+    fs::remove(temp);
 
     // The write stops half way (file size limit), in a child so the limit
     // cannot touch the test runner.
