@@ -103,7 +103,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!object_->activeInHierarchy() || object_->IsDestroyed()) return;
     if (enabled) {
-        if (!enabledCalled_) {
+        if (!enabledCalled_ && !object_->world().building()) {
             enabledCalled_ = true;
             OnEnable();
         }
@@ -130,7 +130,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
-    if (activeInHierarchy() && !destroyed_) {
+    if (activeInHierarchy() && !destroyed_ && !world_.building()) {
         raw->awoken_ = true;
         raw->Awake();
         if (raw->enabled_ && !raw->enabledCalled_) {
@@ -149,6 +149,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
+    // A scene being built wakes as a whole at its end.
+    if (nowActive && world_.building()) return;
     // Index loops: handlers may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -234,6 +236,31 @@ void World::ClearScene() {
         if (!keptByParent) Destroy(o.get());
     }
     FlushDestroyed();
+}
+
+void World::EndBuild() {
+    if (building_ == 0 || --building_ > 0) return;
+    // Index loops: start-ups may create objects, which wake on their own.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->awoken_) continue;
+            c->awoken_ = true;
+            c->Awake();
+        }
+    }
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (!c->awoken_ || !c->enabled_ || c->enabledCalled_) continue;
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    }
 }
 
 GameObject* World::Find(const std::string& name) const {

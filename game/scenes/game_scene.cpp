@@ -167,6 +167,9 @@ engine::Camera GameScene::MainCamera() {
 }
 
 GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
+    // Nothing wakes until the whole scene is in place and wired: the board's
+    // start-up then reaches the screens and the services it calls.
+    world.BeginBuild();
     world.CreateObject("GPoolManager")->AddComponent<GPoolManager>();
     world.CreateObject("BlockIndexController")->AddComponent<BlockIndexController>();
 
@@ -203,7 +206,6 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     director->SetActive(false);
 
     GameObject* gmObj = world.CreateObject("GameManager");
-    gmObj->SetActive(false);
     auto* gm = gmObj->AddComponent<GameManager>();
     gm->ComboEffect = &kCelebrationTemplate;
     gm->BlockTemplate = &kBlockTemplate;
@@ -214,10 +216,10 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     gm->BoxOverlap = 1u << kBlockLayer;
     gm->SpriteWarning = warnSprite;
     gmObj->AddComponent<BoardTouchArea>();
-    gmObj->SetActive(true);
     // The screens come last: their canvases draw over everything above, and
     // the HUD hands the board its drop-timer gauge.
     ScreensScene::Build(world, gm);
+    world.EndBuild();
     return gm;
 }
 

@@ -94,10 +94,10 @@ std::string ScreensScene::PlaceholderTitle(const std::string& name) {
 }
 
 StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
+    world.BeginBuild();
     world.CreateObject("EventSystem")->AddComponent<engine::ui::UiSystem>();
 
     GameObject* managerObject = world.CreateObject("StateManager");
-    managerObject->SetActive(false);
     auto* manager = managerObject->AddComponent<StateManager>();
 
     StateGame* game = BuildGame(world, board);
@@ -122,7 +122,7 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->Shield = cover;
 
     WireBoard(board, game);
-    managerObject->SetActive(true);
+    world.EndBuild();
     return manager;
 }
 

@@ -2,8 +2,8 @@
 /// Builds the screens of the game scene: the in-game HUD, the home, pause and
 /// piggy bank pop-ups, a plain pop-up for every other screen name, the input
 /// shield above them all and the user-interface system; wires the board's
-/// hooks to them and starts the screen state machine, which makes "Game"
-/// current and opens "Home" above it. This is the code form of the screens'
+/// hooks to them; the screen state machine, once the scene wakes, makes
+/// "Game" current and opens "Home" above it. This is the code form of the screens'
 /// scene data: layout, references and button bindings.
 
 #include <functional>
@@ -29,7 +29,8 @@ class StatePiggyBank;
 
 class ScreensScene {
 public:
-    /// Builds into `world` (after the board) and returns the started state machine.
+    /// Builds into `world` (after the board) and returns the state machine.
+    /// Nothing built here wakes before the outermost build of `world` ends.
     static StateManager* Build(engine::World& world, GameManager* board);
 
     /// Pool recipes of the flying pieces.

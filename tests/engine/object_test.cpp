@@ -62,6 +62,42 @@ TEST_F(ObjectTest, InactiveObjectWakesOnFirstActivationAndChildrenFollowParent) 
                                                  "c.OnEnable", "c.Start", "c.Update"}));
 }
 
+TEST_F(ObjectTest, ABuiltSceneWakesAsAWholeAwakeFirstThenOnEnable) {
+    struct Peer : Recorder {
+        using Recorder::Recorder;
+        Recorder* other = nullptr;
+        void Awake() override {
+            Recorder::Awake();
+            if (!other) g_calls.push_back(tag + " found no peer");
+        }
+    };
+    world.BeginBuild();
+    GameObject* a = world.CreateObject("a");
+    auto* pa = a->AddComponent<Peer>("a");
+    GameObject* b = world.CreateObject("b");
+    b->SetActive(false);
+    auto* pb = b->AddComponent<Peer>("b");
+    b->SetActive(true);  // active again before the wake: it wakes with the rest
+    GameObject* asleep = world.CreateObject("asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<Recorder>("asleep");
+    auto* off = world.CreateObject("off")->AddComponent<Recorder>("off");
+    off->SetEnabled(false);
+    world.BeginBuild();
+    world.EndBuild();  // nested: only the outermost end wakes
+    EXPECT_TRUE(g_calls.empty());
+    // References set after the components were added are there when they wake.
+    pa->other = pb;
+    pb->other = pa;
+    world.EndBuild();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "b.Awake", "off.Awake", "a.OnEnable",
+                                                 "b.OnEnable"}));
+    g_calls.clear();
+    asleep->SetActive(true);
+    off->SetEnabled(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"asleep.Awake", "asleep.OnEnable", "off.OnEnable"}));
+}
+
 TEST_F(ObjectTest, WorldPoseSurvivesReparenting) {
     GameObject* a = world.CreateObject("a");
     a->transform().SetLocalPosition({1, 2, 0});

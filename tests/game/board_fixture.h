@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,7 @@ protected:
         o.headless = true;
         o.seed = seed;
         o.dataDir = dir_.string();
+        o.makeServices = makeServices;
         app_ = std::make_unique<GameApp>(o);
         gm = app_->board();
         AfterBoot();
@@ -54,6 +56,8 @@ protected:
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
     std::filesystem::path dir_;
+    /// What `Boot` installs before the scene wakes; empty: the defaults.
+    std::function<std::unique_ptr<Services>()> makeServices;
     std::unique_ptr<GameApp> app_;
     GameManager* gm = nullptr;
 };

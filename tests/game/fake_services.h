@@ -13,6 +13,8 @@ namespace pellix::testing {
 
 class FakeServices : public Services {
 public:
+    std::function<void()> adsInit;
+    int adsInitCalls = 0;
     std::function<void(AdResult, const std::string&)> showRewardVideo;
     std::function<bool()> isRewardAvailable;
     std::function<void(AdResult, const std::string&, bool)> showInterstitial;
@@ -24,6 +26,10 @@ public:
     /// Every event sent, in order.
     std::vector<std::pair<std::string, EventParams>> events;
 
+    void AdsInit() override {
+        ++adsInitCalls;
+        if (adsInit) adsInit();
+    }
     void ShowRewardVideo(AdResult done, const std::string& reason) override {
         if (showRewardVideo) showRewardVideo(std::move(done), reason);
         else Services::ShowRewardVideo(std::move(done), reason);

@@ -209,6 +209,17 @@ public:
     GameObject* Find(const std::string& name) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+    /// A scene being put together wakes as a whole, as a loaded scene does:
+    /// between `BeginBuild` and `EndBuild` components are added and objects
+    /// (de)activated without any lifecycle call, so references and hooks can
+    /// be set first. `EndBuild` then calls Awake on every component of the
+    /// active objects in creation order, and after all of them OnEnable on
+    /// the enabled ones: every start-up finds the whole scene in place. Calls
+    /// nest; the outermost `EndBuild` wakes.
+    void BeginBuild() { ++building_; }
+    void EndBuild();
+    bool building() const { return building_ > 0; }
+
     /// Start for components that have not started, then Update, for every
     /// active and enabled component in creation order.
     void UpdateComponents();
@@ -229,6 +240,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<DestroyHook> destroyHooks_;
     bool hasPendingDestroy_ = false;
+    int building_ = 0;
     World* previous_ = nullptr;
 };
 
