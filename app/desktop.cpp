@@ -1,10 +1,13 @@
 #include "app/desktop.h"
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "game/scenes/game_app.h"
+#include "engine/app_paths.h"
 #include "engine/application.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -12,6 +15,15 @@
 #include "engine/window.h"
 
 namespace pellix {
+
+std::string LastGameRecording(const std::string& dataDir) {
+    if (!dataDir.empty()) engine::AppPaths::SetPersistentDataPath(dataDir);
+    std::string folder = engine::AppPaths::PersistentDataPath() + "/replays";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::rename(folder + "/last.pxr", folder + "/previous.pxr", ec);
+    return folder + "/last.pxr";
+}
 
 int RunDesktop(GameApp& app) {
     std::string error;
@@ -46,13 +58,19 @@ int RunDesktop(GameApp& app) {
                 case T::Key: engine::Input::KeyDown(e.key); break;
                 case T::FocusLost: app.Pause(true); break;
                 case T::FocusGained: app.Pause(false); break;
-                case T::Quit: running = false; break;
+                case T::Quit:
+                    app.WindowClosed();
+                    running = false;
+                    break;
                 case T::Resized: break;
             }
         }
         if (!running) break;
         auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        // Whole microseconds: a recording then writes each frame's time in
+        // a few digits and replays exactly the time the game was given.
+        float dt = static_cast<float>(
+            std::round(std::chrono::duration<double>(now - last).count() * 1e6) / 1e6);
         last = now;
         app.Frame(dt);
         app.Render(*renderer);

@@ -5,8 +5,30 @@
 
 #include "app/desktop.h"
 #include "game/scenes/game_app.h"
+#include "app/replay_runner.h"
 #include "app/script_runner.h"
 #include "engine/log.h"
+
+namespace {
+
+std::optional<std::vector<pellix::ScriptCommand>> ReadScript(const std::string& script,
+                                                             std::string& error) {
+    std::optional<std::vector<pellix::ScriptCommand>> commands;
+    if (script == "-") {
+        commands = pellix::ScriptRunner::Parse(std::cin, error);
+    } else {
+        std::ifstream file(script);
+        if (!file) {
+            error = "cannot read the script '" + script + "'";
+            return std::nullopt;
+        }
+        commands = pellix::ScriptRunner::Parse(file, error);
+    }
+    if (!commands) error = script + ": " + error;
+    return commands;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Pellix 3D: aim, shoot, merge."};
@@ -17,12 +39,18 @@ int main(int argc, char** argv) {
     std::string dataDir;
     bool devKeys = false;
     bool verbose = false;
+    std::string record;
+    std::string replay;
     cli.add_flag("--headless", headless, "run without a window (needs --script)");
     cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
     cli.add_option("--seed", seed, "seed of the game's random generator")->each([&](const std::string&) { seeded = true; });
     cli.add_option("--data-dir", dataDir, "folder for preferences and saves");
     cli.add_flag("--dev-keys", devKeys, "enable the keyboard test actions in the window");
     cli.add_flag("--verbose", verbose, "echo the game's log to standard error");
+    cli.add_option("--record", record,
+                   "record the game into FILE (the window always keeps the last game in "
+                   "DATA/replays/last.pxr)");
+    cli.add_option("--replay", replay, "replay a recorded game headless, then run --script if given");
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEcho(verbose);
@@ -34,33 +62,65 @@ int main(int argc, char** argv) {
     options.developmentKeys = headless || devKeys;
 
     if (!headless) {
-        if (!script.empty()) {
-            std::cerr << "pellix: --script runs headless; add --headless\n";
+        if (!script.empty() || !replay.empty()) {
+            std::cerr << "pellix: --script and --replay run headless; add --headless\n";
             return 2;
         }
+        options.recordPath = record.empty() ? pellix::LastGameRecording(dataDir) : record;
         pellix::GameApp app(options);
+        if (!record.empty() && !app.recorder()) {
+            std::cerr << "pellix: " << app.recordError() << "\n";
+            return 2;
+        }
         return pellix::RunDesktop(app);
+    }
+    if (!replay.empty()) {
+        if (!record.empty()) {
+            std::cerr << "pellix: --replay and --record do not go together\n";
+            return 2;
+        }
+        std::ifstream file(replay, std::ios::binary);
+        if (!file) {
+            std::cerr << "pellix: cannot read the recording '" << replay << "'\n";
+            return 2;
+        }
+        std::string error;
+        auto game = pellix::ReplayFormat::Read(file, PELLIX_VERSION, error);
+        if (!game) {
+            std::cerr << "pellix: " << replay << ": " << error << "\n";
+            return 2;
+        }
+        std::vector<pellix::ScriptCommand> after;
+        if (!script.empty()) {
+            auto commands = ReadScript(script, error);
+            if (!commands) {
+                std::cerr << "pellix: " << error << "\n";
+                return 2;
+            }
+            after = std::move(*commands);
+        }
+        return pellix::ReplayRunner::Run(*game, options, dataDir, after, std::cout, std::cerr);
     }
     if (script.empty()) {
         std::cerr << "pellix: --headless needs --script FILE (or --script - for standard input)\n";
         return 2;
     }
     std::string error;
-    std::optional<std::vector<pellix::ScriptCommand>> commands;
-    if (script == "-") {
-        commands = pellix::ScriptRunner::Parse(std::cin, error);
-    } else {
-        std::ifstream file(script);
-        if (!file) {
-            std::cerr << "pellix: cannot read the script '" << script << "'\n";
-            return 2;
-        }
-        commands = pellix::ScriptRunner::Parse(file, error);
-    }
+    auto commands = ReadScript(script, error);
     if (!commands) {
-        std::cerr << "pellix: " << script << ": " << error << "\n";
+        std::cerr << "pellix: " << error << "\n";
         return 2;
     }
+    options.recordPath = record;
     pellix::GameApp app(options);
-    return pellix::ScriptRunner::Run(app, *commands, std::cout, std::cerr);
+    if (!record.empty() && !app.recorder()) {
+        std::cerr << "pellix: " << app.recordError() << "\n";
+        return 2;
+    }
+    int status = pellix::ScriptRunner::Run(app, *commands, std::cout, std::cerr);
+    if (!app.FinishRecording()) {
+        std::cerr << "pellix: the recording " << record << " could not be written whole\n";
+        if (status == 0) status = 3;
+    }
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <istream>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "game/scenes/game_app.h"
@@ -160,6 +161,19 @@ bool HomeIsOpen() {
 
 constexpr int kPlayWaitFrames = 600;
 
+bool ActsOnTheGameDirectly(const std::string& name) {
+    static const std::set<std::string> kThroughInputOrReadOnly = {
+        "frames", "wait", "down", "move", "up", "key", "press", "pause", "resume",
+        "play", "state", "prefs", "log", "shot", "quit"};
+    return !kThroughInputOrReadOnly.contains(name);
+}
+
+std::string CommandLine(const ScriptCommand& c) {
+    std::string line = c.name;
+    for (const std::string& a : c.args) line += " " + a;
+    return line;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, std::string& error) {
@@ -217,6 +231,9 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
     for (const ScriptCommand& c : commands) {
         const auto& a = c.args;
         const std::string& n = c.name;
+        // Input, frames and the background reach the recording on their own;
+        // what else acts on the game goes into it as the command itself.
+        if (ActsOnTheGameDirectly(n)) app.RecordCommand(CommandLine(c));
         if (n == "frames") {
             Frames(app, I(a[0]));
         } else if (n == "wait") {
@@ -244,6 +261,7 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
             app.Pause(false);
         } else if (n == "play") {
             if (!HomeIsOpen()) {
+                app.RecordCommand("play");
                 gm->Play();
             } else {
                 engine::ui::Button* b = FindButton("Home", "OnPlayClick");

@@ -13,7 +13,10 @@ struct State {
     bool multiTouch = true;
 };
 State g;
+InputObserver* g_observer = nullptr;
 }  // namespace
+
+void Input::SetObserver(InputObserver* observer) { g_observer = observer; }
 
 void Input::Register(PointerTarget* target) {
     if (std::find(g.targets.begin(), g.targets.end(), target) == g.targets.end())
@@ -26,6 +29,7 @@ void Input::Unregister(PointerTarget* target) {
 }
 
 void Input::PointerDown(Vec2 p) {
+    if (g_observer) g_observer->OnPointerDown(p);
     g.position = p;
     g.pressed = true;
     PointerTarget* best = nullptr;
@@ -38,11 +42,13 @@ void Input::PointerDown(Vec2 p) {
 }
 
 void Input::PointerMove(Vec2 p) {
+    if (g_observer) g_observer->OnPointerMove(p);
     g.position = p;
     if (g.pressed && g.captured) g.captured->OnPointerMove(p);
 }
 
 void Input::PointerUp() {
+    if (g_observer) g_observer->OnPointerUp();
     // An up without a down reaches nobody: no finger was on anything.
     PointerTarget* t = g.pressed ? g.captured : nullptr;
     g.pressed = false;
@@ -50,7 +56,10 @@ void Input::PointerUp() {
     if (t) t->OnPointerUp(g.position);
 }
 
-void Input::KeyDown(std::string_view key) { g.keys.emplace_back(key); }
+void Input::KeyDown(std::string_view key) {
+    if (g_observer) g_observer->OnKeyDown(key);
+    g.keys.emplace_back(key);
+}
 
 Vec2 Input::mousePosition() { return g.position; }
 bool Input::pointerPressed() { return g.pressed; }

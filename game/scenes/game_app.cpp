@@ -10,11 +10,13 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "engine/wall_clock.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/persistence/utility.h"
+#include "game/scenes/game_recorder.h"
 #include "game/scenes/game_scene.h"
 #include "game/core/services.h"
 
@@ -35,6 +37,19 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
+    // What the game is about to read is what the recording keeps.
+    if (options.replayWallClockMs) {
+        GameRecorder::PinWallClock(*options.replayWallClockMs);
+        wallClockFollowsFrames_ = true;
+    }
+    if (!options.recordPath.empty()) {
+        recorder_ = GameRecorder::Start(options.recordPath, engine::AppPaths::PersistentDataPath(),
+                                        options.seed, !options.headless, recordError_);
+        if (recorder_)
+            wallClockFollowsFrames_ = true;
+        else
+            engine::Log::Error(recordError_);
+    }
 
     engine_ = std::make_unique<engine::Engine>();
     board_ = GameScene::Build(engine_->world(), options.pit);
@@ -42,20 +57,40 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
 }
 
 GameApp::~GameApp() {
+    FinishRecording();
+    recorder_.reset();
+    if (wallClockFollowsFrames_) engine::WallClock::Reset();
     offscreen_.reset();
     engine_.reset();
     Services::Reset();
     engine::Preferences::Close();
 }
 
-void GameApp::Frame(float realDelta) { engine_->Frame(realDelta); }
+void GameApp::Frame(float realDelta) {
+    if (recorder_) recorder_->BeforeFrame(realDelta);
+    engine_->Frame(realDelta);
+    if (wallClockFollowsFrames_) GameRecorder::AdvanceWallClock(realDelta);
+}
+
+void GameApp::RecordCommand(const std::string& line) {
+    if (recorder_) recorder_->Command(line);
+}
+
+void GameApp::WindowClosed() {
+    if (recorder_) recorder_->WindowClosed();
+}
+
+bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
     renderer.SetCamera(GameScene::MainCamera());
     engine_->Render(renderer);
 }
 
-void GameApp::Pause(bool paused) { engine_->ApplicationPause(paused); }
+void GameApp::Pause(bool paused) {
+    if (recorder_) recorder_->Background(paused);
+    engine_->ApplicationPause(paused);
+}
 
 bool GameApp::Screenshot(const std::string& path, std::string* error) {
     if (!offscreen_) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -15,6 +16,7 @@
 namespace pellix {
 
 class GameManager;
+class GameRecorder;
 
 struct GameOptions {
     bool headless = true;
@@ -27,6 +29,11 @@ struct GameOptions {
     /// Makes what the board and the screens reach outside the game; installed
     /// before the scene's objects wake. Empty: the defaults (nothing behind them).
     std::function<std::unique_ptr<Services>()> makeServices;
+    /// Non-empty: the game is recorded into this file (see replay.h).
+    std::string recordPath;
+    /// Set: a replay; the calendar clock starts at these milliseconds since
+    /// 1970 and moves with the frames.
+    std::optional<std::int64_t> replayWallClockMs;
 };
 
 class GameApp {
@@ -46,6 +53,17 @@ public:
     void Render(engine::Renderer& renderer);
     /// The application goes to the background (true) or comes back (false).
     void Pause(bool paused);
+    /// A script command that acts on the game other than through input; a
+    /// recording keeps it.
+    void RecordCommand(const std::string& line);
+    /// The window was closed (a recording notes it).
+    void WindowClosed();
+    /// The recording, when there is one: its file, and whether all of it has
+    /// been written so far. `FinishRecording` closes it.
+    const GameRecorder* recorder() const { return recorder_.get(); }
+    bool FinishRecording();
+    /// Set when --record could not start: the reason.
+    const std::string& recordError() const { return recordError_; }
     /// Draws the current state headless and writes it as PNG.
     bool Screenshot(const std::string& path, std::string* error);
 
@@ -59,6 +77,9 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::Renderer> offscreen_;
     GameManager* board_ = nullptr;
+    std::unique_ptr<GameRecorder> recorder_;
+    std::string recordError_;
+    bool wallClockFollowsFrames_ = false;
 };
 
 }  // namespace pellix

@@ -24,8 +24,22 @@ public:
     virtual void OnPointerUp(Vec2 /*screenPx*/) {}
 };
 
+/// Sees every pointer and key event fed to the game, in order, before it is
+/// dispatched (a game recorder).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnPointerDown(Vec2 /*screenPx*/) {}
+    virtual void OnPointerMove(Vec2 /*screenPx*/) {}
+    virtual void OnPointerUp() {}
+    virtual void OnKeyDown(std::string_view /*key*/) {}
+};
+
 class Input {
 public:
+    /// At most one; null removes it. Not owned. `Reset` keeps it.
+    static void SetObserver(InputObserver* observer);
+
     static void Register(PointerTarget* target);
     static void Unregister(PointerTarget* target);
 

@@ -1,0 +1,87 @@
+#include "app/replay_runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+#include "engine/input.h"
+#include "game/scenes/game_recorder.h"
+
+namespace pellix {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Applies one recorded event the way it first reached the game. False, with
+/// the reason in `err`, when a recorded command no longer runs.
+bool Apply(GameApp& app, const ReplayEvent& e, std::ostream& out, std::ostream& err) {
+    using K = ReplayEvent::Kind;
+    switch (e.kind) {
+        case K::Down: engine::Input::PointerDown(e.position); break;
+        case K::Move: engine::Input::PointerMove(e.position); break;
+        case K::Up: engine::Input::PointerUp(); break;
+        case K::Key: engine::Input::KeyDown(e.text); break;
+        case K::Background: app.Pause(true); break;
+        case K::Foreground: app.Pause(false); break;
+        case K::WallClock: GameRecorder::PinWallClock(e.wallClockMs); break;
+        case K::Quit: break;
+        case K::Command: {
+            std::istringstream line(e.text);
+            std::string error;
+            auto commands = ScriptRunner::Parse(line, error);
+            if (!commands) {
+                err << "pellix: the recorded command '" << e.text << "' does not run here: " << error
+                    << "\n";
+                return false;
+            }
+            if (int status = ScriptRunner::Run(app, *commands, out, err); status != 0) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::string& dataDir,
+                      const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err) {
+    std::string folder = dataDir;
+    bool temporary = folder.empty();
+    if (temporary) {
+        std::string pattern = (fs::temp_directory_path() / "pellix-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            err << "pellix: cannot make a folder for the replay\n";
+            return 2;
+        }
+        folder = pattern;
+    }
+    std::string error;
+    if (!ReplayFormat::Restore(replay.start, folder, error)) {
+        err << "pellix: " << error << "\n";
+        if (temporary) fs::remove_all(folder);
+        return 2;
+    }
+    options.headless = true;
+    options.dataDir = folder;
+    options.seed = replay.start.seed;
+    options.replayWallClockMs = replay.start.wallClockMs;
+    options.recordPath.clear();
+    int status = 0;
+    {
+        GameApp app(options);
+        for (const ReplayFrame& f : replay.frames) {
+            for (const ReplayEvent& e : f.events)
+                if (!Apply(app, e, out, err)) status = 3;
+            if (status != 0) break;
+            app.Frame(f.delta);
+        }
+        for (const ReplayEvent& e : replay.trailing)
+            if (status == 0 && !Apply(app, e, out, err)) status = 3;
+        if (status == 0) status = ScriptRunner::Run(app, script, out, err);
+    }
+    if (temporary) fs::remove_all(folder);
+    return status;
+}
+
+}  // namespace pellix

@@ -1,0 +1,26 @@
+#pragma once
+/// Plays a recorded game headless (see game/scenes/replay.h), then runs a
+/// script against what it left, so that the end of a reported game can be
+/// checked (`state`) and seen (`shot`).
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/script_runner.h"
+#include "game/scenes/game_app.h"
+#include "game/scenes/replay.h"
+
+namespace pellix {
+
+class ReplayRunner {
+public:
+    /// Replays `replay` into `dataDir` (empty: a fresh temporary folder,
+    /// removed afterwards; given: it must be empty or missing), with the
+    /// recording's seed, then runs `script`. Returns the exit status; a failure
+    /// writes a one-line message to `err`.
+    static int Run(const Replay& replay, GameOptions options, const std::string& dataDir,
+                   const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace pellix

@@ -1,0 +1,98 @@
+#include "game/scenes/game_recorder.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/wall_clock.h"
+
+namespace pellix {
+namespace {
+
+using Ms = std::chrono::milliseconds;
+/// How far the device's clock may run from the recording's before the game
+/// follows it: more than any frame, less than anything a player would notice.
+constexpr std::int64_t kWallClockDriftMs = 2000;
+
+std::int64_t SystemMs() {
+    return std::chrono::duration_cast<Ms>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::unique_ptr<GameRecorder> GameRecorder::Start(const std::string& path, const std::string& dataDir,
+                                                  std::uint64_t seed, bool followDevice,
+                                                  std::string& error) {
+    std::int64_t now = WallClockMs();
+    ReplayStart start = ReplayFormat::CaptureStart(dataDir, seed, now, PELLIX_VERSION);
+    auto writer = ReplayWriter::Create(path, start, error);
+    if (!writer) return nullptr;
+    PinWallClock(now);
+    std::unique_ptr<GameRecorder> r(new GameRecorder(std::move(writer), followDevice));
+    engine::Input::SetObserver(r.get());
+    return r;
+}
+
+GameRecorder::~GameRecorder() {
+    engine::Input::SetObserver(nullptr);
+    Finish();
+}
+
+const std::string& GameRecorder::path() const { return writer_->path(); }
+
+bool GameRecorder::Finish() { return writer_->Finish(); }
+
+void GameRecorder::Background(bool paused) {
+    ReplayEvent e;
+    e.kind = paused ? ReplayEvent::Kind::Background : ReplayEvent::Kind::Foreground;
+    writer_->Event(e);
+}
+
+void GameRecorder::WindowClosed() { writer_->Event({ReplayEvent::Kind::Quit}); }
+
+void GameRecorder::Command(const std::string& line) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Command;
+    e.text = line;
+    writer_->Event(e);
+}
+
+void GameRecorder::BeforeFrame(float delta) {
+    if (followDevice_) {
+        std::int64_t device = SystemMs(), game = WallClockMs();
+        if (std::llabs(device - game) > kWallClockDriftMs) {
+            PinWallClock(device);
+            ReplayEvent e;
+            e.kind = ReplayEvent::Kind::WallClock;
+            e.wallClockMs = device;
+            writer_->Event(e);
+        }
+    }
+    writer_->Frame(delta);
+}
+
+void GameRecorder::OnPointerDown(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Down, p}); }
+void GameRecorder::OnPointerMove(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Move, p}); }
+void GameRecorder::OnPointerUp() { writer_->Event({ReplayEvent::Kind::Up}); }
+void GameRecorder::OnKeyDown(std::string_view key) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Key;
+    e.text = std::string(key);
+    writer_->Event(e);
+}
+
+std::int64_t GameRecorder::WallClockMs() {
+    return std::chrono::duration_cast<Ms>(engine::WallClock::Now().time_since_epoch()).count();
+}
+
+void GameRecorder::PinWallClock(std::int64_t ms) {
+    engine::WallClock::SetFixed(engine::WallClock::time_point(
+        std::chrono::duration_cast<engine::WallClock::duration>(Ms(ms))));
+}
+
+void GameRecorder::AdvanceWallClock(float delta) {
+    engine::WallClock::Advance(std::chrono::duration_cast<engine::WallClock::duration>(
+        std::chrono::duration<double>(static_cast<double>(delta))));
+}
+
+}  // namespace pellix

@@ -1,0 +1,91 @@
+// A game recorded while it is played replays headless to the very same end:
+// the final `state` line byte for byte.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "script_helper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode;
+    std::string out, err;
+};
+
+Outcome Pellix(const std::string& args, const fs::path& dir) {
+    fs::path out = dir / "out.txt", err = dir / "err.txt";
+    std::string cmd = std::string(PELLIX_BINARY) + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, pellix::testing::ReadAll(out),
+            pellix::testing::ReadAll(err)};
+}
+
+class ReplayScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pellix-replay-run-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ReplayScriptTest, ARecordedGameReplaysToTheSameFinalState) {
+    // A folder with a stored board and coins, so the start the game reads
+    // travels with the recording; shots, merges, a pause pop-up, the
+    // background and back.
+    fs::path first = Write("first.txt",
+                           "play\nplace 2 -1 0.5\nplace 2 -1 1.52\nplace 4 1.5 0.5\nwait 1\npause\n");
+    ASSERT_EQ(Pellix("--headless --seed 3 --data-dir '" + (dir_ / "data").string() + "' --script '" +
+                         first.string() + "'",
+                     dir_)
+                  .exitCode,
+              0);
+    fs::path game = Write("game.txt",
+                          "pref coins 400\nplay\n"
+                          "down 540 1200\nmove 640 1200\nup\nwait 1.5\n"
+                          "down 540 1200\nmove 300 1200\nwait 0.5\nup\nwait 2\n"
+                          "press Game OnPauseClicked\nwait 0.5\ndown 540 1500\nup\n"
+                          "press Pause OnCloseClicked\nwait 1\n"
+                          "pause\nresume\nwait 0.3\n"
+                          "down 540 1200\nup\nwait 4\nstate\n");
+    const fs::path rec = dir_ / "game.pxr";
+    Outcome live = Pellix("--headless --seed 11 --data-dir '" + (dir_ / "data").string() + "' --record '" +
+                          rec.string() + "' --script '" + game.string() + "'",
+                      dir_);
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    ASSERT_FALSE(live.out.empty());
+
+    fs::path after = Write("after.txt", "state\n");
+    Outcome replayed = Pellix("--headless --replay '" + rec.string() + "' --script '" + after.string() + "'", dir_);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, live.out);
+    auto state = nlohmann::json::parse(live.out);
+    EXPECT_GT(state["blocks"].size(), 3u) << "the stored board came along";
+}
+
+TEST_F(ReplayScriptTest, ABadRecordingIsRefusedBeforeAnythingRuns) {
+    fs::path empty = Write("empty.pxr", "");
+    Outcome r = Pellix("--headless --replay '" + empty.string() + "'", dir_);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("empty"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    r = Pellix("--headless --replay '" + (dir_ / "missing.pxr").string() + "'", dir_);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
+}  // namespace
