@@ -6,10 +6,34 @@
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/routine.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "engine/ui/ui_scale.h"
 
 namespace engine {
+
+namespace {
+
+// A simulated notch: black over the cut-off band, with the camera's rounded
+// housing hanging into it, the way such phones look.
+void DrawCutout(Renderer& renderer) {
+    float top = Screen::topCutout();
+    if (top <= 0) return;
+    ui::UiScale s = ui::UiScale::For(renderer.Width(), renderer.Height());
+    UiRectDraw band;
+    band.rect = s.ToScreen(Rect{0, 0, Screen::width(), top});
+    band.color = Color(0, 0, 0, 1);
+    renderer.DrawUiRect(band);
+    UiRectDraw lens;
+    float d = std::min(top * 0.5f, 40.0f);
+    lens.rect = s.ToScreen(Rect{Screen::width() / 2 - d / 2, (top - d) / 2, d, d});
+    lens.color = Color(0.08f, 0.09f, 0.14f, 1);
+    lens.radius = d * s.scale / 2;
+    renderer.DrawUiRect(lens);
+}
+
+}  // namespace
 
 Engine::Engine() : physics_(std::make_unique<PhysicsWorld>(Vec2{0, -9.81f})) {
     Physics::SetWorld(physics_.get());
@@ -62,6 +86,7 @@ void Engine::Render(Renderer& renderer) {
     world_->Render3D(renderer);
     renderer.Flush3D();
     world_->RenderUi(renderer);
+    DrawCutout(renderer);
     renderer.EndFrame();
 }
 

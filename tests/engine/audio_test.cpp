@@ -1,0 +1,148 @@
+// Sound clips from resource folders, and real mixing through SDL's disk
+// driver, which writes what a sound card would play into a file.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "engine/audio.h"
+#include "engine/audio_source.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pellix-audio-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "Sounds");
+        engine::Log::Reset();
+    }
+    void TearDown() override {
+        engine::Audio::Close();
+        engine::Resources::SetRoot("");
+        fs::remove_all(dir_);
+    }
+    /// A tone of constant loudness `amp`: a square wave at 441 Hz.
+    static std::vector<std::int16_t> Square(float seconds, std::int16_t amp, int channels = 1) {
+        std::vector<std::int16_t> s;
+        int frames = static_cast<int>(seconds * 44100);
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                s.push_back((i / 50) % 2 == 0 ? amp : static_cast<std::int16_t>(-amp));
+        return s;
+    }
+    fs::path dir_;
+};
+
+TEST_F(AudioTest, AFolderLoadsWavFilesAsClipsAndAnythingElseAsPlainAssets) {
+    ASSERT_TRUE(engine::WriteWav((dir_ / "Sounds/beep.wav").string(), Square(0.25f, 9000, 2),
+                                 44100, 2, nullptr));
+    std::ofstream(dir_ / "Sounds/notes.txt") << "not a sound";
+    std::ofstream(dir_ / "Sounds/broken.wav") << "RIFF but nothing after";
+    engine::Resources::SetRoot(dir_.string());
+
+    // The build's own assets are found too; the test root comes first.
+    std::map<std::string, std::shared_ptr<engine::Asset>> byName;
+    for (auto& a : engine::Resources::LoadAll("Sounds/")) byName[a->name()] = a;
+    ASSERT_TRUE(byName.count("beep") && byName.count("broken") && byName.count("notes"));
+    auto* beep = dynamic_cast<engine::AudioClip*>(byName["beep"].get());
+    ASSERT_NE(beep, nullptr);
+    EXPECT_NEAR(beep->length(), 0.25f, 1e-4f);
+    EXPECT_EQ(beep->channels(), 2);
+    EXPECT_EQ(beep->samples()[0], 9000) << "samples read back as written";
+    EXPECT_EQ(dynamic_cast<engine::AudioClip*>(byName["broken"].get()), nullptr);
+    EXPECT_EQ(dynamic_cast<engine::AudioClip*>(byName["notes"].get()), nullptr);
+    bool named = false;
+    for (const auto& line : engine::Log::All())
+        named = named || (line.level == engine::LogLevel::Warning &&
+                          line.text.find("broken.wav") != std::string::npos);
+    EXPECT_TRUE(named) << "a damaged sound is named in the log";
+    EXPECT_TRUE(engine::Resources::LoadAll("Nothing/").empty());
+}
+
+TEST_F(AudioTest, APlayedClipIsMixedIntoTheDiskDriversFileAtItsVolumeAndEndsByItself) {
+    fs::path out = dir_ / "mix.raw";
+    engine::Audio::DeviceSettings settings;
+    settings.outputFile = out.string();
+    std::string error;
+    ASSERT_TRUE(engine::Audio::OpenDevice(settings, &error)) << error;
+    EXPECT_EQ(engine::Audio::DriverName(), "disk");
+    ASSERT_TRUE(engine::Audio::Output().MixesToDevice());
+
+    const float seconds = 0.1f;
+    auto clip = std::make_shared<engine::AudioClip>("square", Square(seconds, 16000), 44100, 1);
+    engine::World world;
+    auto* source = world.CreateObject("speaker")->AddComponent<engine::AudioSource>();
+    source->clip = clip;
+    source->volume = 0.5f;
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (source->isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(source->isPlaying()) << "a clip that does not loop ends by itself";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    engine::Audio::Close();
+
+    std::ifstream f(out, std::ios::binary);
+    std::vector<std::int16_t> mix;
+    std::int16_t v;
+    while (f.read(reinterpret_cast<char*>(&v), 2)) mix.push_back(v);
+    ASSERT_FALSE(mix.empty());
+    int peak = 0;
+    size_t loud = 0;
+    for (std::int16_t s : mix) {
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+        if (s != 0) ++loud;
+    }
+    EXPECT_NEAR(peak, 8000, 160) << "half volume is half the clip's loudness";
+    const size_t clipSamples = static_cast<size_t>(seconds * 44100) * 2;  // stereo out
+    EXPECT_GE(loud, clipSamples * 9 / 10);
+    EXPECT_LE(loud, clipSamples) << "played once, not repeated";
+}
+
+TEST_F(AudioTest, WithoutADeviceVoicesKeepTheirStateAndStopWithTheirObject) {
+    auto clip = std::make_shared<engine::AudioClip>("square", Square(0.1f, 100), 44100, 1);
+    auto& silent = dynamic_cast<engine::SilentAudioOutput&>(engine::Audio::Output());
+    {
+        engine::World world;
+        engine::GameObject* o = world.CreateObject("speaker");
+        auto* source = o->AddComponent<engine::AudioSource>();
+        source->clip = clip;
+        source->loop = true;
+        source->Play();
+        source->Pause();
+        EXPECT_TRUE(source->isPaused());
+        EXPECT_FALSE(source->isPlaying());
+        source->UnPause();
+        EXPECT_TRUE(source->isPlaying());
+        ASSERT_EQ(silent.Voices().size(), 1u);
+        EXPECT_TRUE(silent.Voices()[0].loop);
+        world.Destroy(o);
+        world.FlushDestroyed();
+        EXPECT_TRUE(silent.Voices().empty()) << "destroying the object stops its sound";
+    }
+    std::string error;
+    engine::Audio::DeviceSettings bad;
+    bad.driver = "no-such-driver";
+    EXPECT_FALSE(engine::Audio::OpenDevice(bad, &error));
+    EXPECT_NE(error.find("no sound device"), std::string::npos) << error;
+    EXPECT_FALSE(engine::Audio::Output().MixesToDevice()) << "the silent output stays";
+}
+
+}  // namespace
