@@ -9,6 +9,8 @@
 #include "game/scenes/game_app.h"
 #include "engine/app_paths.h"
 #include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/haptics.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -41,6 +43,10 @@ int RunDesktop(GameApp& app) {
     }
     engine::Window* win = window.get();
     engine::Application::SetUrlOpener([win](const std::string& url) { win->OpenUrl(url); });
+    if (!engine::Audio::Output().MixesToDevice())
+        std::cerr << "pellix: no sound device could be opened; playing silent "
+                     "(--audio-driver picks one)\n";
+    engine::Haptics::UseControllers(true);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -81,6 +87,7 @@ int RunDesktop(GameApp& app) {
     // Closing the window is leaving the app: it goes to the background first,
     // which stores an unfinished board.
     app.Pause(true);
+    engine::Haptics::UseControllers(false);
     engine::Application::SetUrlOpener(nullptr);
     renderer.reset();
     return 0;

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     bool verbose = false;
     std::string record;
     std::string replay;
+    std::string audioDriver;
+    std::string audioOut;
+    float safeAreaTop = 0;
     cli.add_flag("--headless", headless, "run without a window (needs --script)");
     cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
     cli.add_option("--seed", seed, "seed of the game's random generator")->each([&](const std::string&) { seeded = true; });
@@ -51,6 +54,16 @@ int main(int argc, char** argv) {
                    "record the game into FILE (the window always keeps the last game in "
                    "DATA/replays/last.pxr)");
     cli.add_option("--replay", replay, "replay a recorded game headless, then run --script if given");
+    cli.add_option("--audio-driver", audioDriver,
+                   "SDL audio driver to play through (pulseaudio, alsa, disk, dummy, ...); "
+                   "headless runs play sound only when given this or --audio-out");
+    cli.add_option("--audio-out", audioOut,
+                   "mix the sound into FILE (raw signed 16-bit little-endian stereo, 44100 Hz) "
+                   "through SDL's disk driver; headless runs then keep to the wall clock");
+    cli.add_option("--safe-area", safeAreaTop,
+                   "simulate a notch: TOP pixels of the 1080x1920 screen are cut off at the top")
+        ->type_name("TOP")
+        ->check(CLI::Range(0.0f, 960.0f));
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEcho(verbose);
@@ -60,6 +73,11 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.seed = seeded ? seed : 1;
     options.developmentKeys = headless || devKeys;
+    options.safeAreaTop = safeAreaTop;
+    options.soundSettings.driver = audioDriver;
+    options.soundSettings.outputFile = audioOut;
+    options.soundDevice = !headless || !audioDriver.empty() || !audioOut.empty();
+    options.realTime = headless && options.soundDevice;
 
     if (!headless) {
         if (!script.empty() || !replay.empty()) {

@@ -5,6 +5,7 @@
 #include "game/scenes/game_app.h"
 #include "engine/time.h"
 #include "game/audio_ui/audio_system.h"
+#include "game/audio_ui/vibrate_manager.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
@@ -70,6 +71,7 @@ nlohmann::ordered_json DumpState(GameApp& app) {
     s["merging"] = static_cast<int>(gm->MergingBlocks().size() / 2);
     s["initBlockCount"] = gm->InitBlockCount();
     s["sounds"] = AudioSystem::TakeRequested();
+    s["haptics"] = VibrateManager::TakeRequested();
     s["coins"] = GameData::GetGem();
     s["best"] = GameData::GetHighestScore();
     s["hammers"] = GameData::BoosterHammerQuanlity();

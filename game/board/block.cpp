@@ -159,7 +159,7 @@ void Block::Terminate(float delay) {
                 }
             }
             GPoolManager::instance()->Despawn(&gameObject());
-            VibrateManager::LightImpact();
+            VibrateManager::instance()->Haptic(HapticTypes::LightImpact);
         },
         Clock::Real)
         .SetTarget(this);
@@ -187,7 +187,7 @@ void Block::Land() {
         gm->ResetComboCount();
         gm->UpdateBoosterAvailability();
     }
-    VibrateManager::LightImpact();
+    VibrateManager::instance()->Haptic(HapticTypes::LightImpact);
     IsShootingTween.Kill();
     isShooting = false;
     AudioSystem::playEffect("put", 1);

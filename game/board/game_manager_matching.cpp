@@ -98,7 +98,7 @@ void GameManager::CompleteMerge(const MergeRecord& m) {
         _blocks.push_back(b);
         b->OnInitAfterMatch(m.targetRotate);
     }
-    VibrateManager::MediumImpact();
+    VibrateManager::instance()->Haptic(HapticTypes::MediumImpact);
 
     if (newIndex > highestIndex) {
         highestIndex = newIndex;

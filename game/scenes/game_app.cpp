@@ -1,13 +1,17 @@
 #include "game/scenes/game_app.h"
 
+#include <thread>
+
 #include "engine/app_paths.h"
 #include "engine/application.h"
+#include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/render_components.h"
 #include "engine/routine.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
@@ -50,6 +54,15 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
         else
             engine::Log::Error(recordError_);
     }
+    engine::Screen::SetTopCutout(options.safeAreaTop);
+    engine::Audio::Close();
+    if (options.soundDevice) {
+        std::string error;
+        if (!engine::Audio::OpenDevice(options.soundSettings, &error))
+            engine::Log::Warning(error + "; sounds are made but not heard");
+        else
+            engine::Log::Info("Sound plays through SDL's " + engine::Audio::DriverName() + " driver");
+    }
 
     engine_ = std::make_unique<engine::Engine>();
     board_ = GameScene::Build(engine_->world(), options.pit);
@@ -62,6 +75,8 @@ GameApp::~GameApp() {
     if (wallClockFollowsFrames_) engine::WallClock::Reset();
     offscreen_.reset();
     engine_.reset();
+    engine::Audio::Close();
+    engine::Screen::Reset();
     Services::Reset();
     engine::Preferences::Close();
 }
@@ -70,6 +85,19 @@ void GameApp::Frame(float realDelta) {
     if (recorder_) recorder_->BeforeFrame(realDelta);
     engine_->Frame(realDelta);
     if (wallClockFollowsFrames_) GameRecorder::AdvanceWallClock(realDelta);
+    PaceToRealTime(realDelta);
+}
+
+void GameApp::PaceToRealTime(float realDelta) {
+    if (!options_.realTime) return;
+    auto now = std::chrono::steady_clock::now();
+    if (pacedSeconds_ < 0) {
+        paceStart_ = now;
+        pacedSeconds_ = 0;
+    }
+    pacedSeconds_ += realDelta;
+    std::this_thread::sleep_until(paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(pacedSeconds_)));
 }
 
 void GameApp::RecordCommand(const std::string& line) {

@@ -2,12 +2,14 @@
 /// The game as one object: the engine, the stores and the game scene, booted
 /// the same way for the desktop window and for headless runs.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
 #include "game/core/services.h"
@@ -34,6 +36,15 @@ struct GameOptions {
     /// Set: a replay; the calendar clock starts at these milliseconds since
     /// 1970 and moves with the frames.
     std::optional<std::int64_t> replayWallClockMs;
+    /// Play sound on a device (`soundSettings` says which). Off, or when the
+    /// device cannot be opened, every sound is still made, only silent.
+    bool soundDevice = false;
+    engine::Audio::DeviceSettings soundSettings;
+    /// Reference px of a simulated notch across the top of the screen; 0: none.
+    float safeAreaTop = 0;
+    /// Frames keep to the wall clock: a headless run that mixes its sound
+    /// into a device or a file sounds as the window would.
+    bool realTime = false;
 };
 
 class GameApp {
@@ -80,6 +91,10 @@ private:
     std::unique_ptr<GameRecorder> recorder_;
     std::string recordError_;
     bool wallClockFollowsFrames_ = false;
+    /// Headless runs that play sound keep to real time, so the mix sounds like the window.
+    void PaceToRealTime(float realDelta);
+    std::chrono::steady_clock::time_point paceStart_;
+    double pacedSeconds_ = -1;  // below 0: not started
 };
 
 }  // namespace pellix

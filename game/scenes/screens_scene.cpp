@@ -153,7 +153,8 @@ void ScreensScene::WireBoard(GameManager* board, StateGame* game) {
 
 CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void()> shop) {
     // Flying coins start at the centre of the counter's parent: this holder.
-    RectTransform* root = W::Node(screen, "CoinHolderRoot", W::kTopRight, {-190, -114}, {310, 100});
+    // Placed 20 px high: the screen's shifter brings it down clear of the edge or a notch.
+    RectTransform* root = W::Node(screen, "CoinHolderRoot", W::kTopRight, {-190, -94}, {310, 100});
     engine::ui::Image* pill = W::Box(root->transform(), "CoinHolder", W::kCentre, {0, 0},
                                      {310, 100}, Color(0.02f, 0.04f, 0.16f, 0.42f), 50);
     pill->borderColor = Color(1, 1, 1, 0.16f);
@@ -172,6 +173,11 @@ CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void
     W::Label(*plus.content, "Plus", "+", W::kCentre, {0, 3}, {72, 72}, 62)->shrinkToFit = false;
     holder->UpdateCoinQuanlity();
     return holder;
+}
+
+RectTransform* ScreensScene::CoinCounterRect(CoinHolder& holder) {
+    engine::Transform* root = holder.transform().parent();
+    return root ? root->gameObject().GetComponent<RectTransform>() : nullptr;
 }
 
 PiggyBankButton* ScreensScene::BuildPiggyButton(Transform& parent, Vec2 anchor, Vec2 pos,

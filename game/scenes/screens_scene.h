@@ -52,6 +52,8 @@ private:
     /// `shop` under the handler name "OnShopClicked".
     static CoinHolder* BuildCoinCounter(engine::Transform& screen,
                                         std::function<void()> shop);
+    /// The rectangle that places a counter built by BuildCoinCounter.
+    static engine::ui::RectTransform* CoinCounterRect(CoinHolder& holder);
     /// A piggy bank button; `icon` and `slot` receive the piggy and its coin slot.
     static PiggyBankButton* BuildPiggyButton(engine::Transform& parent, engine::Vec2 anchor,
                                              engine::Vec2 pos, engine::Vec2 size,

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/audio_ui/ui_shifter.h"
 #include "game/board/game_manager.h"
 #include "game/scenes/screens_scene.h"
 #include "game/scenes/ui_widgets.h"
@@ -46,14 +47,16 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     game->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
 
     // ---- Top: pause, piggy bank, score, best, coins --------------------------------
-    W::ButtonParts pause = W::MakeButton(t, "PauseButton", W::kTopLeft, {98, -118}, {124, 124},
+    // Each placed 20 px higher than it shows: the shifter below moves them down
+    // by that much, or by 100 clear of a notch.
+    W::ButtonParts pause = W::MakeButton(t, "PauseButton", W::kTopLeft, {98, -98}, {124, 124},
                                          W::kGlass, 34, "OnPauseClicked",
                                          [game] { game->OnPauseClicked(); });
     W::PauseIcon(*pause.content, {0, 0}, 62);
 
     RectTransform* piggyIcon = nullptr;
     RectTransform* piggySlot = nullptr;
-    game->PiggyBankButton = BuildPiggyButton(t, W::kTopLeft, {98, -290}, {124, 150}, W::kGlass, 34, 92, 25,
+    game->PiggyBankButton = BuildPiggyButton(t, W::kTopLeft, {98, -270}, {124, 150}, W::kGlass, 34, 92, 25,
                                              "OnPiggyBankClicked",
                                              [game] { game->OnPiggyBankClicked(); }, &piggyIcon,
                                              &piggySlot);
@@ -61,12 +64,12 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     game->RectPiggyBankTarget = piggySlot ? piggySlot : piggyIcon;
     game->PiggyBankCoinTarget = piggyIcon;
 
-    Text* score = W::Label(t, "Score", "0", W::kTop, {0, -100}, {380, 130}, 116);
+    Text* score = W::Label(t, "Score", "0", W::kTop, {0, -80}, {380, 130}, 116);
     W::Shadowed(*score, 6);
     score->outlineColor = Color(0.05f, 0.07f, 0.25f, 0.35f);
     score->outlineWidth = 3;
     game->Score = score;
-    Text* best = W::Label(t, "Best", "0", W::kTop, {80, -196}, {250, 56}, 42, W::kGold,
+    Text* best = W::Label(t, "Best", "0", W::kTop, {80, -176}, {250, 56}, 42, W::kGold,
                           engine::TextAlign::Left);
     W::Shadowed(*best, 3);
     Text* crown = W::Label(best->transform(), "Crown", "\u265b", W::kLeft, {-32, 3}, {56, 56}, 44,
@@ -76,6 +79,9 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     game->Best = best;
 
     game->CoinHolder = BuildCoinCounter(t, [game] { game->OnShopClicked(); });
+    root->AddComponent<UIShifter>()->uiNeedShift = {
+        pause.rect, game->PiggyBankButton->gameObject().GetComponent<RectTransform>(),
+        score->rectTransform(), best->rectTransform(), CoinCounterRect(*game->CoinHolder)};
 
     // ---- The drop-timer gauge over the shooter -------------------------------------------
     Image* track = W::Box(t, "GaugeTrack", W::kTop, {0, -275}, {500, 26}, Color(0, 0, 0, 0.35f), 13);

@@ -14,7 +14,9 @@
 #include "game/screens/state_home.h"
 #include "game/screens/state_pause.h"
 #include "game/screens/state_piggy_bank.h"
-#include "game/screens/switch_toggle.h"
+#include "game/audio_ui/button_tap_sound.h"
+#include "game/audio_ui/toggle_button.h"
+#include "game/audio_ui/ui_shifter.h"
 
 namespace pellix {
 
@@ -64,10 +66,30 @@ void BagIcon(Transform& parent, Vec2 pos, float s) {
     W::Coin(t, "Coin", W::kCentre, {0, -0.12f * s}, 0.36f * s);
 }
 
-/// A labelled row with an on/off switch; the whole row is the button.
-SwitchToggle* SwitchRow(Transform& card, const std::string& name, Vec2 pos, const std::string& icon,
-                        const std::string& caption, const std::string& handler,
-                        std::function<void()> onClick) {
+/// One picture of a switch: the pill in its colour with the knob on its side
+/// and the state's word on the other.
+engine::GameObject* SwitchPicture(Transform& status, const std::string& name, bool on) {
+    Image* track = W::Box(status, name, W::kCentre, {0, 0}, {164, 78},
+                          on ? Color::Hex(0x4cd964) : Color::Hex(0xb8bfd6), 39,
+                          on ? Color::Hex(0x40b855) : Color::Hex(0x9ca3b6));
+    track->borderColor = Color(0, 0, 0, 0.08f);
+    track->borderWidth = 3;
+    // The word sits on the side the knob leaves free.
+    float knobX = on ? 42.0f : -42.0f;
+    W::Label(track->transform(), "State", on ? "ON" : "OFF", W::kCentre, {-knobX * 0.7f, 1},
+             {80, 40}, 26);
+    Image* knob = W::Box(track->transform(), "Knob", W::kCentre, {knobX, 0}, {64, 64}, W::kWhite,
+                         32, Color::Hex(0xe6ebf5));
+    knob->shadow = 6;
+    return &track->gameObject();
+}
+
+/// A labelled row with an on/off switch bound to one stored setting; the
+/// whole row is the button.
+template <class Toggle>
+Toggle* SwitchRow(Transform& card, const std::string& name, Vec2 pos, const std::string& icon,
+                  const std::string& caption, const std::string& handler,
+                  std::function<void()> onClick) {
     W::ButtonParts row = W::MakeButton(card, name, W::kCentre, pos, {680, 118}, W::kLight, 36,
                                        handler, std::move(onClick));
     Transform& c = *row.content;
@@ -76,20 +98,14 @@ SwitchToggle* SwitchRow(Transform& card, const std::string& name, Vec2 pos, cons
     W::Label(disc->transform(), "Icon", icon, W::kCentre, {0, 2}, {80, 80}, 46);
     W::Label(c, "Caption", caption, W::kLeft, {270, 2}, {300, 70}, 44, W::kInk,
              engine::TextAlign::Left);
-    Image* track = W::Box(c, "Track", W::kRight, {-110, 0}, {164, 78}, Color::Hex(0x4cd964), 39);
-    track->borderColor = Color(0, 0, 0, 0.08f);
-    track->borderWidth = 3;
-    Text* state = W::Label(track->transform(), "State", "ON", W::kCentre, {-28, 1}, {80, 40}, 26);
-    Image* knob = W::Box(track->transform(), "Knob", W::kCentre, {40, 0}, {64, 64}, W::kWhite, 32,
-                         Color::Hex(0xe6ebf5));
-    knob->shadow = 6;
-    auto* toggle = row.rect->gameObject().AddComponent<SwitchToggle>();
-    toggle->track = track;
-    toggle->knob = knob->rectTransform();
-    toggle->label = state;
-    // The label sits on the side the knob leaves free.
-    toggle->knobOnX = 42;
-    toggle->knobOffX = -42;
+    RectTransform* status = W::Node(c, "Status", W::kRight, {-110, 0}, {164, 78});
+    engine::GameObject* onPicture = SwitchPicture(status->transform(), "On", true);
+    engine::GameObject* offPicture = SwitchPicture(status->transform(), "Off", false);
+    auto* toggle = row.rect->gameObject().AddComponent<Toggle>();
+    toggle->status = status;
+    toggle->onSprite = onPicture;
+    toggle->offSprite = offPicture;
+    toggle->UpdateStatus();  // the pictures were made after the toggle could show them
     return toggle;
 }
 
@@ -113,8 +129,11 @@ StateHome* ScreensScene::BuildHome(engine::World& world) {
     for (int i = 0; i < 4; ++i) {
         float x = -240 + 160.0f * static_cast<float>(i);
         float y = 500 + (i % 2 == 0 ? 0.0f : 22.0f);
-        W::CubeTile(p, "LogoCube", W::kCentre, {x, y}, 128, colors[static_cast<size_t>(i)].Block,
-                    numbers[i]);
+        Image* cube = W::CubeTile(p, "LogoCube", W::kCentre, {x, y}, 128,
+                                  colors[static_cast<size_t>(i)].Block, numbers[i]);
+        // The logo's cubes are toys: a tap knocks them like a landing cube.
+        cube->raycastTarget = true;
+        cube->gameObject().AddComponent<ButtonTapSound>();
     }
     Text* title = W::Label(p, "Title", "PELLIX", W::kCentre, {-70, 320}, {680, 190}, 160);
     title->outlineColor = Color::Hex(0x1b2157);
@@ -182,6 +201,7 @@ StateHome* ScreensScene::BuildHome(engine::World& world) {
                                       "OnEmailUsClicked", [home] { home->OnEmailUsClicked(); });
     W::MailIcon(*mail.content, {0, 2}, 86);
     home->CoinHolder = BuildCoinCounter(t, [home] { home->OnShopClicked(); });
+    root->AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(*home->CoinHolder)};
     return home;
 }
 
@@ -201,14 +221,12 @@ StatePause* ScreensScene::BuildPause(engine::World& world) {
                                          [pause] { pause->OnCloseClicked(); });
     W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
 
-    pause->ButtonSound = SwitchRow(c, "SoundRow", {0, 400}, "\u266a", "Sound", "OnSoundClicked",
-                                   [pause] { pause->OnSoundClicked(); });
-    pause->ButtonSound->read = [] { return GameData::GetIsSound(); };
-    pause->ButtonSound->write = [](bool on) { GameData::SetIsSound(on); };
-    pause->ButtonVibrate = SwitchRow(c, "VibrateRow", {0, 262}, "\u2248", "Vibration",
-                                     "OnVibrateClicked", [pause] { pause->OnVibrateClicked(); });
-    pause->ButtonVibrate->read = [] { return GameData::GetIsVibrate(); };
-    pause->ButtonVibrate->write = [](bool on) { GameData::SetIsViBrate(on); };
+    pause->ButtonSound = SwitchRow<ButtonSound>(c, "SoundRow", {0, 400}, "\u266a", "Sound",
+                                                "OnSoundClicked",
+                                                [pause] { pause->OnSoundClicked(); });
+    pause->ButtonVibrate = SwitchRow<ButtonVibrate>(c, "VibrateRow", {0, 262}, "\u2248",
+                                                    "Vibration", "OnVibrateClicked",
+                                                    [pause] { pause->OnVibrateClicked(); });
 
     struct Big {
         const char* name;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/ui/canvas.h"
+#include "game/audio_ui/gbutton.h"
+#include "game/audio_ui/gbutton_real_shadow_helper.h"
 
 namespace pellix {
 
@@ -117,7 +119,19 @@ UiWidgets::ButtonParts UiWidgets::MakeButton(Transform& parent, const std::strin
     parts.content = &Fill(face, "Content")->transform();
     parts.button = parts.rect->gameObject().AddComponent<engine::ui::Button>();
     parts.button->Bind(handler, std::move(onClick));
+    AddButtonFeel(parts, lip, under);
     return parts;
+}
+
+void UiWidgets::AddButtonFeel(ButtonParts& parts, float sink, Image* shadow) {
+    engine::GameObject& o = parts.button->gameObject();
+    parts.feel = o.AddComponent<GButton>();
+    parts.feel->graphic = parts.face ? parts.face->rectTransform() : nullptr;
+    parts.feel->isShadowLike = parts.feel->graphic != nullptr;
+    // Down onto its own lip: further would show a gap above the face.
+    parts.feel->yOffset = sink;
+    parts.shadowHelper = o.AddComponent<GButtonRealShadowHelper>();
+    parts.shadowHelper->shadow = shadow;
 }
 
 UiWidgets::ButtonParts UiWidgets::TextButton(Transform& parent, const std::string& name,

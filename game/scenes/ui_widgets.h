@@ -18,6 +18,9 @@
 
 namespace pellix {
 
+class GButton;
+class GButtonRealShadowHelper;
+
 class UiWidgets {
 public:
     using Vec2 = engine::Vec2;
@@ -74,12 +77,20 @@ public:
         /// Where icons and captions go; fills the face.
         engine::Transform* content = nullptr;
         engine::ui::Image* face = nullptr;
+        /// The press: the face sinks onto the lip, with the click sound and a
+        /// light haptic (switch `canPlaySoundActive` / `canVibrate` off here).
+        GButton* feel = nullptr;
+        GButtonRealShadowHelper* shadowHelper = nullptr;
     };
     /// A pressable pill or rounded box with a darker lip under it and a
-    /// gloss on top, bound to a named handler.
+    /// gloss on top, bound to a named handler. It sinks, clicks and taps
+    /// under the finger (see `AddButtonFeel`).
     static ButtonParts MakeButton(engine::Transform& parent, const std::string& name, Vec2 anchor,
                                   Vec2 pos, Vec2 size, const Style& style, float radius,
                                   const std::string& handler, std::function<void()> onClick);
+    /// Gives a button built by hand the press of `MakeButton`: `face` sinks by
+    /// `sink` reference px while held and `shadow`'s drop shadow goes.
+    static void AddButtonFeel(ButtonParts& parts, float sink, engine::ui::Image* shadow);
     /// A button with a centred caption.
     static ButtonParts TextButton(engine::Transform& parent, const std::string& name, Vec2 anchor,
                                   Vec2 pos, Vec2 size, const Style& style, const std::string& text,

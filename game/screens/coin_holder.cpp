@@ -75,7 +75,7 @@ void CoinHolder::FlyCoin(int i) {
         .SetEase(engine::Ease::InBack)
         .OnComplete([this, coin] {
             --flying_;
-            VibrateManager::LightImpact();
+            VibrateManager::instance()->Haptic(HapticTypes::LightImpact);
             GPoolManager::instance()->Despawn(coin);
         });
 }

@@ -8,7 +8,7 @@
 #include "game/core/build_config.h"
 #include "game/core/services.h"
 #include "game/screens/state_manager.h"
-#include "game/screens/switch_toggle.h"
+#include "game/audio_ui/toggle_button.h"
 
 namespace pellix {
 

@@ -10,12 +10,13 @@
 
 namespace pellix {
 
-class SwitchToggle;
+class ButtonSound;
+class ButtonVibrate;
 
 class StatePause : public GameState {
 public:
-    pellix::SwitchToggle* ButtonSound = nullptr;
-    pellix::SwitchToggle* ButtonVibrate = nullptr;
+    pellix::ButtonSound* ButtonSound = nullptr;
+    pellix::ButtonVibrate* ButtonVibrate = nullptr;
 
     void OnEnter(bool isAnim) override;
 

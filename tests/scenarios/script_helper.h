@@ -31,8 +31,9 @@ inline std::string ReadAll(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+/// `extraArgs` go on the command line as they are (quote what needs it).
 inline ScriptResult RunScript(const std::string& script, const std::filesystem::path& dataDir,
-                              std::uint64_t seed = 1) {
+                              std::uint64_t seed = 1, const std::string& extraArgs = "") {
     namespace fs = std::filesystem;
     fs::create_directories(dataDir);
     fs::path file = dataDir / "script.txt";
@@ -40,7 +41,8 @@ inline ScriptResult RunScript(const std::string& script, const std::filesystem::
     fs::path err = dataDir / "err.txt";
     std::ofstream(file) << script;
     std::string cmd = std::string(PELLIX_BINARY) + " --headless --seed " + std::to_string(seed) +
-                      " --data-dir '" + dataDir.string() + "' --script '" + file.string() + "' >'" +
+                      " --data-dir '" + dataDir.string() + "' --script '" + file.string() + "' " +
+                      extraArgs + " >'" +
                       out.string() + "' 2>'" + err.string() + "'";
     ScriptResult r;
     int status = std::system(cmd.c_str());

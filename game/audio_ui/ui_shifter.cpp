@@ -1,0 +1,14 @@
+#include "game/audio_ui/ui_shifter.h"
+
+#include "engine/screen.h"
+
+namespace pellix {
+
+void UIShifter::Start() {
+    bool cutOut = engine::Screen::safeArea().h != engine::Screen::height();
+    float down = cutOut ? kNotchShift : kPlainShift;
+    for (engine::ui::RectTransform* rt : uiNeedShift)
+        if (rt) rt->anchoredPosition.y -= down;
+}
+
+}  // namespace pellix

@@ -1,0 +1,25 @@
+#pragma once
+/// Moves top-of-screen elements clear of a notch, once, at start: 100
+/// reference px down when the screen's safe area is shorter than the screen
+/// (a notch or another cut-out), 20 px down when it is not. Layouts place
+/// these elements with the 20 px already allowed for.
+
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui/rect_transform.h"
+
+namespace pellix {
+
+class UIShifter : public engine::Component {
+public:
+    std::vector<engine::ui::RectTransform*> uiNeedShift;
+
+    /// Reference px moved down on a screen with and without a cut-out.
+    static constexpr float kNotchShift = 100;
+    static constexpr float kPlainShift = 20;
+
+    void Start() override;
+};
+
+}  // namespace pellix
