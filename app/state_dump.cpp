@@ -11,6 +11,12 @@
 #include "game/board/game_manager.h"
 #include "game/ads/piggy_bank_controller.h"
 #include "game/persistence/game_data.h"
+#include "engine/renderer.h"
+#include "game/scenes/game_scene.h"
+#include "game/screens/shop_hammer.h"
+#include "game/screens/shop_hammer_color.h"
+#include "game/screens/state_booster_hammer.h"
+#include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_manager.h"
 
@@ -33,6 +39,30 @@ nlohmann::ordered_json BlockJson(const Block& b) {
     j["coin"] = b.HasCoin();
     j["shooting"] = b.IsShooting();
     j["matching"] = b.IsMatching();
+    // Where a finger would press on it, in pixels of the 1080×1920 screen.
+    engine::Vec2 px = engine::Renderer::WorldToScreen(GameScene::MainCamera(), GameApp::kHeadlessWidth,
+                                                      GameApp::kHeadlessHeight, p);
+    j["sx"] = Round4(px.x);
+    j["sy"] = Round4(px.y);
+    return j;
+}
+
+std::string TextOf(const engine::ui::Text* t) { return t ? t->text : std::string(); }
+
+/// The stock texts the booster buttons, pop-ups and shops show.
+nlohmann::ordered_json StockTexts(StateManager& screens) {
+    nlohmann::ordered_json j;
+    StateGame* game = screens.StateGame;
+    j["hammer"] = TextOf(game ? game->HammerQuanlity : nullptr);
+    j["colorHammer"] = TextOf(game ? game->BoosterColorQuanlity : nullptr);
+    auto* booster = dynamic_cast<StateBoosterHammer*>(screens.FindPopupByName("BoosterHammer"));
+    j["boosterHammer"] = TextOf(booster ? booster->StockText : nullptr);
+    auto* colour = dynamic_cast<StateBoosterHammerColor*>(screens.FindPopupByName("BoosterHammerColor"));
+    j["boosterHammerColor"] = TextOf(colour ? colour->StockText : nullptr);
+    auto* shop = dynamic_cast<ShopHammer*>(screens.FindPopupByName("ShopHammer"));
+    j["shopHammer"] = TextOf(shop ? shop->HammerQuanlity : nullptr);
+    auto* shopColour = dynamic_cast<ShopHammerColor*>(screens.FindPopupByName("ShopHammerColor"));
+    j["shopHammerColor"] = TextOf(shopColour ? shopColour->HammerColorQuanlity : nullptr);
     return j;
 }
 }  // namespace
@@ -68,6 +98,12 @@ nlohmann::ordered_json DumpState(GameApp& app) {
     nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
     for (Block* b : gm->Blocks()) blocks.push_back(BlockJson(*b));
     s["blocks"] = std::move(blocks);
+    // Positions in `blocks` of the cubes drawn with the highlight outline.
+    nlohmann::ordered_json highlighted = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < gm->Blocks().size(); ++i)
+        if (const Block* b = gm->Blocks()[i]; b->Outline && b->Outline->outlineEnabled)
+            highlighted.push_back(i);
+    s["highlighted"] = std::move(highlighted);
     s["merging"] = static_cast<int>(gm->MergingBlocks().size() / 2);
     s["initBlockCount"] = gm->InitBlockCount();
     s["sounds"] = AudioSystem::TakeRequested();
@@ -86,6 +122,7 @@ nlohmann::ordered_json DumpState(GameApp& app) {
             s["piggyOffer"] = Round4(game->piggyBankTimer);
         else
             s["piggyOffer"] = nullptr;
+        s["stockTexts"] = StockTexts(*screens);
     }
     return s;
 }

@@ -263,6 +263,18 @@ Ray Renderer::ScreenPointToRay(Vec2 px) const {
     return impl_->projector.ScreenPointToRay(px);
 }
 
+Vec2 Renderer::WorldToScreen(const Camera& camera, int width, int height, Vec3 world) {
+    gfx::Projector p;
+    p.Set(camera, width, height);
+    return p.WorldToScreen(world);
+}
+
+Ray Renderer::ScreenPointToRay(const Camera& camera, int width, int height, Vec2 px) {
+    gfx::Projector p;
+    p.Set(camera, width, height);
+    return p.ScreenPointToRay(px);
+}
+
 void Renderer::BeginFrame(Color top, Color bottom) {
     Impl& d = *impl_;
     if (!d.headless) {

@@ -13,6 +13,9 @@
 #include "game/screens/piggy_bank_button.h"
 #include "game/screens/placeholder_popup.h"
 #include "game/screens/screen_catalog.h"
+#include "game/screens/shop_hammer.h"
+#include "game/screens/shop_hammer_color.h"
+#include "game/screens/state_booster_hammer.h"
 #include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_home.h"
@@ -84,10 +87,6 @@ std::string ScreensScene::PlaceholderTitle(const std::string& name) {
         {"Terminate", "LEVEL UP"},
         {"Compliment", "AWESOME!"},
         {"Rating", "RATE US"},
-        {"BoosterHammer", "HAMMER"},
-        {"BoosterHammerColor", "COLOR HAMMER"},
-        {"ShopHammer", "HAMMERS"},
-        {"ShopHammerColor", "COLOR HAMMERS"},
     };
     auto it = kTitles.find(name);
     return it == kTitles.end() ? name : it->second;
@@ -105,11 +104,19 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->StateGame = game;
     manager->states = {game};
     manager->popups = {home, BuildPause(world), BuildPiggyBank(world)};
+    ShopHammer* shopHammer = BuildShopHammer(world);
+    ShopHammerColor* shopHammerColor = BuildShopHammerColor(world);
+    manager->popups.push_back(BuildBoosterHammer(world));
+    manager->popups.push_back(BuildBoosterHammerColor(world));
+    manager->popups.push_back(shopHammer);
+    manager->popups.push_back(shopHammerColor);
     for (const ScreenEntry& e : ScreenCatalog::All()) {
         if (!e.popup || manager->FindPopupByName(e.name)) continue;
         manager->popups.push_back(BuildPlaceholder(world, e.name));
     }
     manager->CoinHolders = {game->CoinHolder, home->CoinHolder};
+    manager->CoinHolders.push_back(shopHammer->CoinHolder);
+    manager->CoinHolders.push_back(shopHammerColor->CoinHolder);
     manager->PiggyBankButtons = {game->PiggyBankButton, home->PiggyBankButton};
 
     GameObject* shield = W::Screen(world, "Shield");
@@ -241,24 +248,15 @@ PiggyBankButton* ScreensScene::BuildPiggyButton(Transform& parent, Vec2 anchor, 
 GameState* ScreensScene::BuildPlaceholder(engine::World& world, const std::string& name) {
     GameObject* root = W::Screen(world, name);
     Transform& t = root->transform();
-    PlaceholderPopup* popup = name == "BoosterHammerColor"
-                                  ? root->AddComponent<StateBoosterHammerColor>()
-                                  : root->AddComponent<PlaceholderPopup>();
+    auto* popup = root->AddComponent<PlaceholderPopup>();
     popup->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
     popup->background = W::Backdrop(t);
     RectTransform* card = W::Card(t, "Panel", {800, 620}, PlaceholderTitle(name), W::kPurple);
     popup->moveablePanel = card;
     Transform& ct = card->transform();
-    if (auto* colour = dynamic_cast<StateBoosterHammerColor*>(popup)) {
-        engine::ui::Text* number = nullptr;
-        colour->BackgroundTerminatedBlock = W::CubeTile(ct, "TerminatedBlock", W::kCentre, {0, 60},
-                                                        150, Color::Hex(0x4fb8f0), "2", &number);
-        colour->TextTerminatedBlock = number;
-    } else {
-        W::Label(ct, "Soon", "Coming soon", W::kCentre, {0, 70}, {640, 90}, 56, W::kInk);
-        W::Label(ct, "Note", "This part of the game is on its way.", W::kCentre, {0, -6},
-                 {660, 50}, 32, W::kInkSoft);
-    }
+    W::Label(ct, "Soon", "Coming soon", W::kCentre, {0, 70}, {640, 90}, 56, W::kInk);
+    W::Label(ct, "Note", "This part of the game is on its way.", W::kCentre, {0, -6}, {660, 50},
+             32, W::kInkSoft);
     W::TextButton(ct, "CloseButton", W::kBottom, {0, 120}, {420, 120}, W::kBlue, "CLOSE", 54,
                   "OnCloseClicked", [popup] { popup->OnCloseClicked(); });
     return popup;

@@ -21,6 +21,10 @@ class CoinHolder;
 class GameManager;
 class GameState;
 class PiggyBankButton;
+class ShopHammer;
+class ShopHammerColor;
+class StateBoosterHammer;
+class StateBoosterHammerColor;
 class StateGame;
 class StateHome;
 class StateManager;
@@ -46,6 +50,10 @@ private:
     static StateHome* BuildHome(engine::World& world);
     static StatePause* BuildPause(engine::World& world);
     static StatePiggyBank* BuildPiggyBank(engine::World& world);
+    static StateBoosterHammer* BuildBoosterHammer(engine::World& world);
+    static StateBoosterHammerColor* BuildBoosterHammerColor(engine::World& world);
+    static ShopHammer* BuildShopHammer(engine::World& world);
+    static ShopHammerColor* BuildShopHammerColor(engine::World& world);
     static GameState* BuildPlaceholder(engine::World& world, const std::string& name);
 
     /// The coin counter of a screen, top right, with its shop button bound to

@@ -49,6 +49,7 @@ Image* UiWidgets::Backdrop(Transform& screen, float alpha) {
     Image* img = Box(screen, "Background", kCentre, {0, 0}, {0, 0}, Color::Hex(0x060a22, alpha));
     img->rectTransform()->Stretch();
     img->gradientBottom = Color::Hex(0x0d0720);
+    img->raycastTarget = true;  // a tap beside the panel must not reach the board or the HUD
     return img;
 }
 

@@ -26,9 +26,13 @@ const std::vector<ScreenEntry>& ScreenCatalog::All() {
         {"Compliment", true, kClose},
         {"Rating", true, kClose},
         {"BoosterHammer", true, kClose},
-        {"BoosterHammerColor", true, kClose},
-        {"ShopHammer", true, kClose},
-        {"ShopHammerColor", true, kClose},
+        {"BoosterHammerColor", true, {"OnActionClick", "OnCloseClicked"}},
+        {"ShopHammer", true,
+         {"OnPack1Clicked", "OnPack2Clicked", "OnFreeBoosterClicked", "OnCloseClick",
+          "OnShopClicked"}},
+        {"ShopHammerColor", true,
+         {"OnPack1Clicked", "OnPack2Clicked", "OnFreeBoosterClicked", "OnCloseClick",
+          "OnShopClicked"}},
     };
     return k;
 }

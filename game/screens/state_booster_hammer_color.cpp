@@ -1,19 +1,117 @@
 #include "game/screens/state_booster_hammer_color.h"
 
+#include <string>
+
+#include "engine/tween_shortcuts.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/board/block_color.h"
 #include "game/board/game_manager.h"
 #include "game/core/extension_methods.h"
+#include "game/core/services.h"
+#include "game/persistence/game_data.h"
+#include "game/screens/booster_time.h"
+#include "game/screens/state_game.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix {
 
-void StateBoosterHammerColor::OnEnter(bool isAnim) {
+using engine::Clock;
+using engine::Vec3;
+
+namespace {
+
+/// Border width of a ring as it starts: wider than its radius, so it starts as a disc.
+constexpr float kRingStartBorder = 102;
+
+engine::Tween RingBorder(engine::ui::Image& ring, float end, float duration) {
+    return engine::Tweens()
+        .To([&ring] { return ring.borderWidth; }, [&ring](float w) { ring.borderWidth = w; }, end,
+            duration, Clock::Real)
+        .SetTarget(&ring);
+}
+
+}  // namespace
+
+void StateBoosterHammerColor::BuildHandSequence() {
+    handSequence.Kill();
+    if (ImgHand) ImgHand->alpha = 0;
+    for (engine::ui::Image* ring : {TapEffect, TapEffect2}) {
+        if (!ring) continue;
+        ring->transform().SetLocalScale({0, 0, 0});
+        ring->borderWidth = kRingStartBorder;
+    }
+    if (!Hand || !ImgHand) return;
+    engine::Transform& hand = Hand->transform();
+    hand.SetLocalScale({1, 1, 1});
+    engine::Sequence s = engine::Tweens().NewSequence(Clock::Real);
+    s.Append(engine::ui::DOFade(*ImgHand, 1.0f, 0.3f, Clock::Real));
+    for (engine::ui::Image* ring : {TapEffect, TapEffect2}) {
+        s.Append(engine::DOScale(hand, {0.9f, 0.9f, 0.9f}, 0.1f, Clock::Real));
+        s.Append(engine::DOScale(hand, {1, 1, 1}, 0.3f, Clock::Real));
+        if (!ring) continue;
+        engine::Transform& rt = ring->transform();
+        s.Join(engine::DOScale(rt, {1, 1, 1}, 0.3f, Clock::Real));
+        s.Join(RingBorder(*ring, 1.0f, 0.3f));
+        s.AppendCallback([&rt, ring] {
+            rt.SetLocalScale({0, 0, 0});
+            ring->borderWidth = kRingStartBorder;
+        });
+    }
+    s.Append(engine::ui::DOFade(*ImgHand, 0.0f, 0.3f, Clock::Real));
+    s.AppendInterval(0.5f);
+    s.SetLoops(-1).SetTarget(this);
+    handSequence = s;
+}
+
+void StateBoosterHammerColor::OnEnter(bool /*isAnim*/) {
+    if (!anchorsRecorded_) {
+        anchorsRecorded_ = true;
+        if (Top) TopAnchorMin = Top->anchorMin, TopAnchorMax = Top->anchorMax;
+        if (Bot) BotAnchorMin = Bot->anchorMin, BotAnchorMax = Bot->anchorMax;
+    }
+    used_ = false;
+    if (StockText) StockText->text = std::to_string(GameData::BoosterColorQuanlity());
+    BuildHandSequence();
+    GameManager* gm = GameManager::instance();
+    gm->HighlightBlockWithIndex(TerminatedIndex);
+    if (Top)
+        ExtensionMethods::Show(*Top, eDirection::Top, TopAnchorMin, TopAnchorMax, {}, {},
+                               engine::Ease::OutCirc, durationIn, 0);
+    if (Bot)
+        ExtensionMethods::Show(*Bot, eDirection::Bottom, BotAnchorMin, BotAnchorMax, {}, {},
+                               engine::Ease::OutCirc, durationIn, 0);
+    if (_canvasGroup) {
+        engine::Tweens().KillTarget(_canvasGroup);
+        _canvasGroup->alpha = 0;
+        engine::ui::DOFade(*_canvasGroup, 1.0f, durationIn, Clock::Real);
+    }
     if (BackgroundTerminatedBlock)
-        BackgroundTerminatedBlock->color =
-            ColorForIndex(GameManager::instance()->BlockColors, TerminatedIndex);
+        BackgroundTerminatedBlock->color = ColorForIndex(gm->BlockColors, TerminatedIndex);
     if (TextTerminatedBlock)
         TextTerminatedBlock->text =
             ExtensionMethods::ConvertToSmallText(ExtensionMethods::ValueOfIndex(TerminatedIndex), 4);
-    GameState::OnEnter(isAnim);
+}
+
+void StateBoosterHammerColor::OnExit(bool isAnim) {
+    GameState::OnExit(isAnim);
+    handSequence.Kill();
+}
+
+void StateBoosterHammerColor::OnActionClick() {
+    // One colour hammer per opening, and never from an empty stock.
+    if (used_ || GameData::BoosterColorQuanlity() <= 0) return;
+    used_ = true;
+    ResumeGameTimeForBooster();
+    StateManager::instance()->ExitPopUp();
+    GameManager::instance()->TerminateBlockWithIndex(TerminatedIndex);
+    GameData::IncreaseBoosterColorQuanlity(-1);
+    if (StateGame* game = StateManager::instance()->StateGame) game->UpdateBoosterColorQuanlity();
+    Services::Get().TrackEvent("userColorHammer");
+}
+
+void StateBoosterHammerColor::OnCloseClicked() {
+    StateManager::instance()->ExitPopUp();
+    GameManager::instance()->DisableHighlightBlockWithIndex(TerminatedIndex);
 }
 
 }  // namespace pellix

@@ -152,6 +152,11 @@ public:
     Vec2 WorldToScreen(Vec3 world) const;
     /// The ray through an output pixel, starting on the near plane.
     Ray ScreenPointToRay(Vec2 px) const;
+    /// The same two mappings for a camera seen on an output of width × height
+    /// pixels, without a renderer: for picking and for tools that place a
+    /// finger on something in the world.
+    static Vec2 WorldToScreen(const Camera& camera, int width, int height, Vec3 world);
+    static Ray ScreenPointToRay(const Camera& camera, int width, int height, Vec2 px);
 
     /// Starts a frame cleared to a vertical gradient (top row to bottom row).
     void BeginFrame(Color top, Color bottom);

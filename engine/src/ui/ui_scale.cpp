@@ -11,6 +11,8 @@ UiScale UiScale::For(int width, int height) {
     s.scale = std::min(sx, sy);
     s.offsetX = (width - kRefWidth * s.scale) / 2;
     s.offsetY = (height - kRefHeight * s.scale) / 2;
+    s.outputWidth = width;
+    s.outputHeight = height;
     return s;
 }
 

@@ -230,11 +230,15 @@ TEST_F(StateMachineTest, BadNamesAreLoggedAndChangeNothing) {
 
 TEST_F(StateMachineTest, EveryPopupNameOpensSomethingThatCloses) {
     sm->CloseAllNow();
+    // With no boosters in stock a shop's close leads nowhere else.
+    GameData::IncreaseHammeQuanlity(-GameData::BoosterHammerQuanlity());
+    GameData::IncreaseBoosterColorQuanlity(-GameData::BoosterColorQuanlity());
     for (GameState* p : sm->popups) {
         sm->LoadPopup(p->Name(), true);
         Seconds(0.5f);
         ASSERT_EQ(Popups(), Names{p->Name()});
-        ASSERT_TRUE(Press(p->Name(), "OnCloseClicked") || Press(p->Name(), "OnPlayClick"))
+        ASSERT_TRUE(Press(p->Name(), "OnCloseClicked") || Press(p->Name(), "OnCloseClick") ||
+                    Press(p->Name(), "OnPlayClick"))
             << p->Name();
         Seconds(0.6f);
         EXPECT_TRUE(Popups().empty()) << p->Name();

@@ -13,6 +13,8 @@ struct UiScale {
     float scale = 1;
     /// Output pixels from the output's top-left corner to the layout's.
     float offsetX = 0, offsetY = 0;
+    /// The output it maps onto, pixels.
+    int outputWidth = static_cast<int>(kRefWidth), outputHeight = static_cast<int>(kRefHeight);
 
     /// The mapping for an output of width × height pixels; 1:1 for a bad size.
     static UiScale For(int width, int height);

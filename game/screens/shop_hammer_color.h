@@ -1,0 +1,28 @@
+#pragma once
+/// The colour hammer shop "ShopHammerColor", opened by the in-game colour
+/// hammer button when no colour hammer is left. Closing it with colour
+/// hammers in stock opens the colour hammer pop-up for the board's lowest
+/// number, or hides the in-game button when that number no longer qualifies.
+
+#include "engine/ui/text.h"
+#include "game/screens/booster_shop.h"
+
+namespace pellix {
+
+class ShopHammerColor : public BoosterShop {
+public:
+    /// The colour hammer stock.
+    engine::ui::Text* HammerColorQuanlity = nullptr;
+
+    void UpdateHammerQuanlity();
+    void OnCloseClick();
+
+protected:
+    int Stock() const override;
+    void AddStock(int amount) override;
+    std::string VideoReason() const override { return "freeHammerColor"; }
+    void ShowStock() override { UpdateHammerQuanlity(); }
+    void RefreshGameButton() override;
+};
+
+}  // namespace pellix

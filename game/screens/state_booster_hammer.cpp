@@ -1,0 +1,134 @@
+#include "game/screens/state_booster_hammer.h"
+
+#include <string>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/board/block.h"
+#include "game/board/game_manager.h"
+#include "game/core/extension_methods.h"
+#include "game/core/services.h"
+#include "game/persistence/game_data.h"
+#include "game/screens/booster_time.h"
+#include "game/screens/state_game.h"
+#include "game/screens/state_manager.h"
+
+namespace pellix {
+
+using engine::Clock;
+
+void StateBoosterHammer::OnEnter(bool /*isAnim*/) {
+    if (!anchorsRecorded_) {
+        anchorsRecorded_ = true;
+        if (Top) TopAnchorMin = Top->anchorMin, TopAnchorMax = Top->anchorMax;
+        if (Bot) BotAnchorMin = Bot->anchorMin, BotAnchorMax = Bot->anchorMax;
+    }
+    used_ = false;
+    CurrentHighlightBlock = nullptr;
+    if (StockText) StockText->text = "\u00d7" + std::to_string(GameData::BoosterHammerQuanlity());
+    if (Top)
+        ExtensionMethods::Show(*Top, eDirection::Top, TopAnchorMin, TopAnchorMax, {}, {},
+                               engine::Ease::OutCirc, durationIn, 0);
+    if (Bot)
+        ExtensionMethods::Show(*Bot, eDirection::Bottom, BotAnchorMin, BotAnchorMax, {}, {},
+                               engine::Ease::OutCirc, durationIn, 0);
+    if (_canvasGroup) {
+        engine::Tweens().KillTarget(_canvasGroup);
+        _canvasGroup->alpha = 0;
+        engine::ui::DOFade(*_canvasGroup, 1.0f, durationIn, Clock::Real);
+    }
+}
+
+void StateBoosterHammer::OnExit(bool isAnim) {
+    ClearHighlight();
+    GameState::OnExit(isAnim);
+}
+
+Block* StateBoosterHammer::CastFromPointer() {
+    const engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    const engine::ui::UiScale scale = ui ? ui->Scale() : engine::ui::UiScale{};
+    ray = engine::Renderer::ScreenPointToRay(camera, scale.outputWidth, scale.outputHeight,
+                                             engine::Input::mousePosition());
+    hit = engine::Physics::Raycast(ray.origin, ray.direction, RayDistance, LayerMask);
+    if (!hit) return nullptr;
+    return hit->collider->gameObject().GetComponent<Block>();
+}
+
+Block* StateBoosterHammer::GetBlockByRay() {
+    Block* b = CastFromPointer();
+    return b && !b->IsMatching() ? b : nullptr;
+}
+
+void StateBoosterHammer::ClearHighlight() {
+    if (CurrentHighlightBlock) CurrentHighlightBlock->DisableHighlight();
+    CurrentHighlightBlock = nullptr;
+}
+
+void StateBoosterHammer::Pick() {
+    Block* b = GetBlockByRay();
+    if (!b) {
+        ClearHighlight();
+        return;
+    }
+    if (b == CurrentHighlightBlock) return;
+    ClearHighlight();
+    CurrentHighlightBlock = b;
+    b->Highlight();
+}
+
+void StateBoosterHammer::OnPointerDown() {
+    if (used_) return;
+    Pick();
+}
+
+void StateBoosterHammer::OnPointerMove() {
+    if (used_) return;
+    engine::Log::Warning("Pointer Down");
+    Pick();
+}
+
+void StateBoosterHammer::OnPointerUp() {
+    if (used_) return;
+    Block* b = GetBlockByRay();
+    if (!b) {
+        ClearHighlight();
+        return;
+    }
+    // A hammer is charged once per opening, and never from an empty stock.
+    if (GameData::BoosterHammerQuanlity() <= 0) {
+        ClearHighlight();
+        engine::Log::Warning("No hammer left to use");
+        return;
+    }
+    used_ = true;
+    Services::Get().TrackEvent("useHammer");
+    engine::Log::Warning(std::to_string(GameData::BoosterHammerQuanlity()));
+    b->DisableHighlight();
+    if (CurrentHighlightBlock && CurrentHighlightBlock != b) CurrentHighlightBlock->DisableHighlight();
+    CurrentHighlightBlock = nullptr;
+    GameManager::instance()->TerminateBlock(b);
+    ResumeGameTimeForBooster();
+    StateManager::instance()->ExitPopUp();
+    GameData::IncreaseHammeQuanlity(-1);
+    if (StateGame* game = StateManager::instance()->StateGame) game->UpdateBoosterHammerQuanlity();
+}
+
+void StateBoosterHammer::OnActionClick() {
+    if (used_) return;
+    Block* b = CastFromPointer();
+    if (!b) return;
+    used_ = true;
+    ClearHighlight();
+    GameManager::instance()->TerminateBlock(b);
+    ResumeGameTimeForBooster();
+    StateManager::instance()->ExitPopUp();
+}
+
+void StateBoosterHammer::OnCloseClicked() {
+    ClearHighlight();
+    StateManager::instance()->ExitPopUp();
+}
+
+}  // namespace pellix
