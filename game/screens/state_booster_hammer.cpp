@@ -11,7 +11,6 @@
 #include "game/core/extension_methods.h"
 #include "game/core/services.h"
 #include "game/persistence/game_data.h"
-#include "game/screens/booster_time.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_manager.h"
 
@@ -109,7 +108,8 @@ void StateBoosterHammer::OnPointerUp() {
     if (CurrentHighlightBlock && CurrentHighlightBlock != b) CurrentHighlightBlock->DisableHighlight();
     CurrentHighlightBlock = nullptr;
     GameManager::instance()->TerminateBlock(b);
-    ResumeGameTimeForBooster();
+    // Play resumes as the cube goes, so the pile settles while the pop-up fades.
+    StateManager::instance()->LetTimeRun(this);
     StateManager::instance()->ExitPopUp();
     GameData::IncreaseHammeQuanlity(-1);
     if (StateGame* game = StateManager::instance()->StateGame) game->UpdateBoosterHammerQuanlity();
@@ -122,7 +122,7 @@ void StateBoosterHammer::OnActionClick() {
     used_ = true;
     ClearHighlight();
     GameManager::instance()->TerminateBlock(b);
-    ResumeGameTimeForBooster();
+    StateManager::instance()->LetTimeRun(this);
     StateManager::instance()->ExitPopUp();
 }
 

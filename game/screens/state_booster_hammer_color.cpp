@@ -9,7 +9,6 @@
 #include "game/core/extension_methods.h"
 #include "game/core/services.h"
 #include "game/persistence/game_data.h"
-#include "game/screens/booster_time.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_manager.h"
 
@@ -101,7 +100,8 @@ void StateBoosterHammerColor::OnActionClick() {
     // One colour hammer per opening, and never from an empty stock.
     if (used_ || GameData::BoosterColorQuanlity() <= 0) return;
     used_ = true;
-    ResumeGameTimeForBooster();
+    // Play resumes as the cubes go, so the pile settles while the pop-up fades.
+    StateManager::instance()->LetTimeRun(this);
     StateManager::instance()->ExitPopUp();
     GameManager::instance()->TerminateBlockWithIndex(TerminatedIndex);
     GameData::IncreaseBoosterColorQuanlity(-1);
