@@ -90,6 +90,30 @@ TEST_F(BoostersTest, TheHighlightFollowsTheFingerAndLiftingSmashesTheCubeUnderIt
     EXPECT_EQ(gm->Blocks().size(), 1u);
 }
 
+TEST_F(BoostersTest, PickingFollowsTheSizeOfTheWindowDrawnInto) {
+    Block* left = Place(2, -1);
+    Block* right = Place(5, 1);
+    Frames(2);
+    // A window half the phone's size and wider, as on a desktop.
+    std::string error;
+    auto window = engine::Renderer::CreateHeadless(700, 960, &error);
+    ASSERT_TRUE(window) << error;
+    app_->Render(*window);
+    Open("BoosterHammer");
+    auto at = [](const Block* b) {
+        return engine::Renderer::WorldToScreen(GameScene::MainCamera(), 700, 960,
+                                               b->transform().position());
+    };
+    engine::Input::PointerDown(at(right));
+    EXPECT_TRUE(Lit(right));
+    engine::Input::PointerMove(at(left));
+    EXPECT_TRUE(Lit(left));
+    EXPECT_FALSE(Lit(right));
+    engine::Input::PointerUp();
+    EXPECT_FALSE(OnBoard(left));
+    EXPECT_TRUE(OnBoard(right));
+}
+
 TEST_F(BoostersTest, LiftingOverEmptySpaceClearsThePickAndChargesNothing) {
     Block* cube = Place(2, -1);
     Frames(2);
@@ -295,7 +319,8 @@ TEST_F(BoostersTest, TapsBesideTheBarsAndCardsReachNothingBelow) {
     SetStock(1, 1);
     gm->UpdateBoosterAvailability();
     SetCoins(500);
-    for (const char* name : {"BoosterHammer", "BoosterHammerColor", "ShopHammer", "ShopHammerColor"}) {
+    for (const char* name : {"BoosterHammer", "BoosterHammerColor", "ShopHammer", "ShopHammerColor",
+                             "Pause", "PiggyBank"}) {
         SCOPED_TRACE(name);
         StateBoosterHammerColor::TerminatedIndex = 2;
         Open(name);
