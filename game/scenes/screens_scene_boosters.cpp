@@ -81,6 +81,19 @@ void ColorHammerIcon(Transform& parent, Vec2 pos, float s) {
     W::HammerIcon(parent, {pos.x + s * 0.26f, pos.y - s * 0.24f}, s * 0.42f);
 }
 
+/// The booster on a pale disc of diameter `d`: a hammer, or a cube with a hammer.
+void BoosterPicture(Transform& parent, const std::string& name, Vec2 anchor, Vec2 pos, float d,
+                    Color border, float borderWidth, bool colour) {
+    Image* disc = W::Box(parent, name, anchor, pos, {d, d}, Color::Hex(0xeef2ff), d / 2,
+                         Color::Hex(0xd5ddf5));
+    disc->borderColor = border;
+    disc->borderWidth = borderWidth;
+    if (colour)
+        ColorHammerIcon(disc->transform(), {0, 0}, d * 0.84f);
+    else
+        W::HammerIcon(disc->transform(), {0, d * 0.015f}, d * 0.67f);
+}
+
 /// A gloved hand pointing up, drawn from rounded boxes; its pivot is the
 /// fingertip, placed at `tip`, so that it presses down onto that point.
 RectTransform* PointingHand(Transform& parent, Vec2 tip, float k, engine::ui::CanvasGroup** group) {
@@ -110,14 +123,8 @@ W::ButtonParts PackButton(Transform& card, const std::string& name, float y, boo
     W::ButtonParts b = W::MakeButton(card, name, W::kCentre, {0, y}, {720, 158}, W::kLight, 44,
                                      handler, std::move(onClick));
     Transform& c = *b.content;
-    Image* disc = W::Box(c, "IconDisc", W::kLeft, {86, 0}, {120, 120}, Color::Hex(0xeef2ff), 60,
-                         Color::Hex(0xd5ddf5));
-    disc->borderColor = Color(0.17f, 0.21f, 0.39f, 0.12f);
-    disc->borderWidth = 3;
-    if (colour)
-        ColorHammerIcon(disc->transform(), {0, 0}, 110);
-    else
-        W::HammerIcon(disc->transform(), {0, 2}, 92);
+    BoosterPicture(c, "IconDisc", W::kLeft, {86, 0}, 120, Color(0.17f, 0.21f, 0.39f, 0.12f), 3,
+                   colour);
     const std::string what = colour ? (amount == 1 ? "COLOR HAMMER" : "COLOR HAMMERS")
                                     : (amount == 1 ? "HAMMER" : "HAMMERS");
     W::Label(c, "Amount", "\u00d7" + std::to_string(amount), W::kLeft, {236, 20}, {160, 64}, 56,
@@ -155,14 +162,7 @@ Shop* BuildBoosterShop(engine::World& world, CoinCounterFn counter,
     Transform& c = card->transform();
     CloseCross(c, W::kTopRight, {-20, -20}, "OnCloseClick", [shop] { shop->OnCloseClick(); });
 
-    Image* halo = W::Box(c, "Halo", W::kCentre, {0, 340}, {300, 300}, Color::Hex(0xeef2ff), 150,
-                         Color::Hex(0xd5ddf5));
-    halo->borderColor = Color(1, 1, 1, 0.95f);
-    halo->borderWidth = 6;
-    if (colour)
-        ColorHammerIcon(halo->transform(), {0, 0}, 250);
-    else
-        W::HammerIcon(halo->transform(), {0, 4}, 200);
+    BoosterPicture(c, "Halo", W::kCentre, {0, 340}, 300, Color(1, 1, 1, 0.95f), 6, colour);
 
     Image* owned = W::Box(c, "StockPill", W::kCentre, {0, 150}, {300, 72}, W::kInk, 36,
                           Color::Hex(0x3d4880));

@@ -5,10 +5,8 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/ui_tweens.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
-#include "game/core/extension_methods.h"
 #include "game/core/services.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/state_game.h"
@@ -16,28 +14,10 @@
 
 namespace pellix {
 
-using engine::Clock;
-
 void StateBoosterHammer::OnEnter(bool /*isAnim*/) {
-    if (!anchorsRecorded_) {
-        anchorsRecorded_ = true;
-        if (Top) TopAnchorMin = Top->anchorMin, TopAnchorMax = Top->anchorMax;
-        if (Bot) BotAnchorMin = Bot->anchorMin, BotAnchorMax = Bot->anchorMax;
-    }
-    used_ = false;
     CurrentHighlightBlock = nullptr;
     if (StockText) StockText->text = "\u00d7" + std::to_string(GameData::BoosterHammerQuanlity());
-    if (Top)
-        ExtensionMethods::Show(*Top, eDirection::Top, TopAnchorMin, TopAnchorMax, {}, {},
-                               engine::Ease::OutCirc, durationIn, 0);
-    if (Bot)
-        ExtensionMethods::Show(*Bot, eDirection::Bottom, BotAnchorMin, BotAnchorMax, {}, {},
-                               engine::Ease::OutCirc, durationIn, 0);
-    if (_canvasGroup) {
-        engine::Tweens().KillTarget(_canvasGroup);
-        _canvasGroup->alpha = 0;
-        engine::ui::DOFade(*_canvasGroup, 1.0f, durationIn, Clock::Real);
-    }
+    SlideIn();
 }
 
 void StateBoosterHammer::OnExit(bool isAnim) {

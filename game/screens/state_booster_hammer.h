@@ -13,21 +13,15 @@
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
-#include "game/screens/game_state.h"
+#include "game/screens/booster_popup.h"
 
 namespace pellix {
 
 class Block;
 
-class StateBoosterHammer : public GameState {
+class StateBoosterHammer : public BoosterPopup {
 public:
     // ---- Scene references and tuning ----------------------------------------
-    engine::ui::RectTransform* Top = nullptr;
-    engine::ui::RectTransform* Bot = nullptr;
-    /// The hammers left, "×3".
-    engine::ui::Text* StockText = nullptr;
     /// The camera the board is drawn with; picking casts its rays.
     engine::Camera camera;
     /// The physics layers picking tests: the cubes'.
@@ -36,7 +30,6 @@ public:
     float RayDistance = 15;
 
     // ---- State ----------------------------------------------------------------
-    engine::Vec2 TopAnchorMin{}, TopAnchorMax{}, BotAnchorMin{}, BotAnchorMax{};
     engine::Ray ray{};
     std::optional<engine::RaycastHit> hit;
     Block* CurrentHighlightBlock = nullptr;
@@ -62,11 +55,6 @@ private:
     Block* CastFromPointer();
     void Pick();
     void ClearHighlight();
-    /// The bars' anchors are taken at the first opening: the scene sets the
-    /// bars after the component wakes.
-    bool anchorsRecorded_ = false;
-    /// A hammer was used in this opening; the next finger waits for the next one.
-    bool used_ = false;
 };
 
 }  // namespace pellix

@@ -15,7 +15,6 @@
 namespace pellix {
 
 using engine::Clock;
-using engine::Vec3;
 
 namespace {
 
@@ -63,27 +62,11 @@ void StateBoosterHammerColor::BuildHandSequence() {
 }
 
 void StateBoosterHammerColor::OnEnter(bool /*isAnim*/) {
-    if (!anchorsRecorded_) {
-        anchorsRecorded_ = true;
-        if (Top) TopAnchorMin = Top->anchorMin, TopAnchorMax = Top->anchorMax;
-        if (Bot) BotAnchorMin = Bot->anchorMin, BotAnchorMax = Bot->anchorMax;
-    }
-    used_ = false;
     if (StockText) StockText->text = std::to_string(GameData::BoosterColorQuanlity());
     BuildHandSequence();
     GameManager* gm = GameManager::instance();
     gm->HighlightBlockWithIndex(TerminatedIndex);
-    if (Top)
-        ExtensionMethods::Show(*Top, eDirection::Top, TopAnchorMin, TopAnchorMax, {}, {},
-                               engine::Ease::OutCirc, durationIn, 0);
-    if (Bot)
-        ExtensionMethods::Show(*Bot, eDirection::Bottom, BotAnchorMin, BotAnchorMax, {}, {},
-                               engine::Ease::OutCirc, durationIn, 0);
-    if (_canvasGroup) {
-        engine::Tweens().KillTarget(_canvasGroup);
-        _canvasGroup->alpha = 0;
-        engine::ui::DOFade(*_canvasGroup, 1.0f, durationIn, Clock::Real);
-    }
+    SlideIn();
     if (BackgroundTerminatedBlock)
         BackgroundTerminatedBlock->color = ColorForIndex(gm->BlockColors, TerminatedIndex);
     if (TextTerminatedBlock)

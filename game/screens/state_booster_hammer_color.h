@@ -9,13 +9,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/screens/game_state.h"
+#include "game/screens/booster_popup.h"
 
 namespace pellix {
 
-class StateBoosterHammerColor : public GameState {
+class StateBoosterHammerColor : public BoosterPopup {
 public:
     /// The cube index to remove; set before the pop-up opens.
     static inline int TerminatedIndex = 0;
@@ -27,16 +26,11 @@ public:
     /// Two rings that spread from the tap point.
     engine::ui::Image* TapEffect = nullptr;
     engine::ui::Image* TapEffect2 = nullptr;
-    engine::ui::RectTransform* Top = nullptr;
-    engine::ui::RectTransform* Bot = nullptr;
     engine::ui::Graphic* BackgroundTerminatedBlock = nullptr;
     engine::ui::Text* TextTerminatedBlock = nullptr;
-    /// The colour hammers left.
-    engine::ui::Text* StockText = nullptr;
 
     // ---- State ------------------------------------------------------------------
     engine::Sequence handSequence;
-    engine::Vec2 TopAnchorMin{}, TopAnchorMax{}, BotAnchorMin{}, BotAnchorMax{};
 
     /// The use button.
     void OnActionClick();
@@ -48,9 +42,6 @@ public:
 
 private:
     void BuildHandSequence();
-    bool anchorsRecorded_ = false;
-    /// Used in this opening: a second tap waits for the next one.
-    bool used_ = false;
 };
 
 }  // namespace pellix
