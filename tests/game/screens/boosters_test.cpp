@@ -139,6 +139,26 @@ TEST_F(BoostersTest, LiftingOverEmptySpaceClearsThePickAndChargesNothing) {
     EXPECT_EQ(gm->Blocks().size(), 1u);
 }
 
+TEST_F(BoostersTest, ACubeThatIsMergingCannotBePicked) {
+    Block* a = Place(3, -1);
+    Block* b = Place(3, 0);
+    SetStock(1, 0);
+    for (int i = 0; i < 10 && !a->IsMatching(); ++i) Frames(1);
+    ASSERT_TRUE(a->IsMatching() && b->IsMatching()) << "the pair did not start merging";
+    // The pop-up freezes the merge half way.
+    sm->LoadPopup("BoosterHammer", true);
+    Seconds(0.5f);
+    // One of the two keeps its collider while both slide together.
+    for (Block* half : {a, b}) {
+        engine::Input::PointerDown(ScreenOf(half));
+        EXPECT_FALSE(Lit(half));
+        engine::Input::PointerUp();
+    }
+    EXPECT_EQ(GameData::BoosterHammerQuanlity(), 1);
+    EXPECT_EQ(Events("useHammer"), 0);
+    EXPECT_EQ(Popups(), Names{"BoosterHammer"});
+}
+
 TEST_F(BoostersTest, TheColourHammerClosedUnusedClearsItsHighlightsAndUsedRemovesThoseCubes) {
     Block* small[] = {Place(0, -2), Place(0, 0), Place(0, 2)};
     Block* other = Place(3, -1);
