@@ -1,6 +1,5 @@
 #include "game/scenes/game_scene.h"
 
-#include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "game/board/block.h"
@@ -16,19 +15,6 @@ using engine::GameObject;
 using engine::Vec3;
 
 namespace {
-
-/// The play area under every screen: forwards the finger to the board.
-class BoardTouchArea : public engine::Component, public engine::PointerTarget {
-public:
-    int PointerOrder() const override { return -1000; }
-    bool HitTest(engine::Vec2) const override { return true; }
-    void OnPointerDown(engine::Vec2 p) override { GameManager::instance()->OnTouchDown(p); }
-    void OnPointerMove(engine::Vec2 p) override { GameManager::instance()->OnTouchMove(p); }
-    void OnPointerUp(engine::Vec2) override { GameManager::instance()->OnTouchUp(); }
-    void OnEnable() override { engine::Input::Register(this); }
-    void OnDisable() override { engine::Input::Unregister(this); }
-    ~BoardTouchArea() override { engine::Input::Unregister(this); }
-};
 
 constexpr Color kGold = Color::Hex(0xf5c542);
 
@@ -215,7 +201,6 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     gm->CannonBallExplose = &kExplosionTemplate;
     gm->BoxOverlap = 1u << kBlockLayer;
     gm->SpriteWarning = warnSprite;
-    gmObj->AddComponent<BoardTouchArea>();
     // The screens come last: their canvases draw over everything above, and
     // the HUD hands the board its drop-timer gauge.
     ScreensScene::Build(world, gm);

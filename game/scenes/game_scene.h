@@ -1,8 +1,8 @@
 #pragma once
 /// Builds the game scene: the pit, the board controller with its tuning and
-/// templates, the aim guide, the touch surface and then the screens (see
-/// `ScreensScene`), whose HUD holds the drop-timer gauge. This is the
-/// code form of what an editor would keep as scene data.
+/// templates, the aim guide and then the screens (see `ScreensScene`), whose
+/// HUD holds the drop-timer gauge and the play area that hands touches to the
+/// board. This is the code form of what an editor would keep as scene data.
 
 #include <vector>
 

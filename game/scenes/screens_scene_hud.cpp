@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_handler.h"
 #include "engine/ui/text.h"
 #include "game/audio_ui/ui_shifter.h"
 #include "game/board/game_manager.h"
@@ -27,6 +28,23 @@ using W = UiWidgets;
 
 namespace {
 
+/// The play area: the lowest thing of the in-game screen, so that the
+/// interface alone decides where a finger goes. Whatever lies above it (a
+/// button, a pop-up's backdrop, the shield) takes the touch instead; the
+/// board sees only touches that land on the play area itself.
+class BoardTouchArea : public engine::Component, public engine::ui::PointerHandler {
+public:
+    void OnPointerDown(const engine::ui::PointerEventData& e) override {
+        GameManager::instance()->OnTouchDown(e.position);
+    }
+    void OnPointerMove(const engine::ui::PointerEventData& e) override {
+        GameManager::instance()->OnTouchMove(e.position);
+    }
+    void OnPointerUp(const engine::ui::PointerEventData&) override {
+        GameManager::instance()->OnTouchUp();
+    }
+};
+
 /// The two faces of a booster's stock badge: the count while there is stock,
 /// a green "+" (buy more) without.
 void StockBadges(Transform& content, GameObject*& available, GameObject*& notAvailable,
@@ -45,6 +63,11 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     Transform& t = root->transform();
     auto* game = root->AddComponent<StateGame>();
     game->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
+
+    Image* playArea = W::Box(t, "BoardTouchArea", W::kCentre, {0, 0}, {0, 0}, Color(0, 0, 0, 0));
+    playArea->rectTransform()->Stretch();
+    playArea->raycastTarget = true;
+    playArea->gameObject().AddComponent<BoardTouchArea>();
 
     // ---- Top: pause, piggy bank, score, best, coins --------------------------------
     // Each placed 20 px higher than it shows: the shifter below moves them down

@@ -3,7 +3,10 @@
 
 #include "screens_fixture.h"
 
+#include <optional>
+
 #include "game/persistence/game_data.h"
+#include "game/board/block.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
 #include "game/ads/piggy_bank_controller.h"
@@ -184,6 +187,80 @@ TEST_F(StateMachineTest, ACoveringPopupTakesTheFingerFromTheOneBelow) {
     Seconds(1);
     EXPECT_EQ(Popups(), (Names{"Home", "Shop"}));
     EXPECT_FALSE(gm->IsStarted());
+}
+
+/// Whether `o` lies in the hierarchy under `root`.
+bool Within(const engine::GameObject& o, const engine::GameObject& root) {
+    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+/// A point where the finger lands on the pop-up's backdrop and on nothing of
+/// its own, found by hit testing a grid.
+std::optional<engine::Vec2> BackdropPoint(const GameState& popup) {
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    for (float y = 40; y < 1920; y += 80)
+        for (float x = 40; x < 1080; x += 80)
+            if (ui->Raycast({x, y}) == popup.background) return engine::Vec2{x, y};
+    return std::nullopt;
+}
+
+TEST_F(StateMachineTest, EveryOpenPopupTakesTheFingerFromTheBoardAndTheHudBelowIt) {
+    PlayFromHome();
+    Seconds(0.5f);
+    std::vector<engine::ui::Button*> hud;
+    for (const char* h : {"OnPauseClicked", "OnShopClicked", "OnButtonHammerClicked",
+                          "OnPiggyBankClicked"})
+        if (auto* b = FindButton("Game", h)) hud.push_back(b);
+    ASSERT_EQ(hud.size(), 4u);
+    auto* ui = engine::ui::UiSystem::Current();
+    engine::Vec2 last{};
+    for (GameState* p : sm->popups) {
+        SCOPED_TRACE(p->Name());
+        sm->CloseAllNow();
+        sm->LoadPopup(p->Name(), true);
+        Seconds(0.5f);
+        std::optional<engine::Vec2> at = BackdropPoint(*p);
+        ASSERT_TRUE(at) << "no point of the screen lands on the backdrop";
+        last = *at;
+        Block* waiting = gm->CurrentInitBlock();
+        ASSERT_NE(waiting, nullptr);
+        size_t blocks = gm->Blocks().size();
+        engine::Input::PointerDown(*at);
+        engine::Input::PointerMove(*at + engine::Vec2{150, 0});
+        EXPECT_FLOAT_EQ(waiting->transform().position().x, gm->InitPos.x) << "aimed from under it";
+        engine::Input::PointerUp();
+        Frames(1);
+        EXPECT_EQ(gm->CurrentInitBlock(), waiting) << "fired from under it";
+        EXPECT_EQ(gm->Blocks().size(), blocks);
+        EXPECT_EQ(Popups(), Names{p->Name()});
+        for (engine::ui::Button* b : hud) {
+            engine::ui::Graphic* hit = ui->Raycast(ui->ToScreen(*b->gameObject()
+                                                                     .GetComponent<engine::ui::RectTransform>())
+                                                       .Center());
+            ASSERT_NE(hit, nullptr);
+            EXPECT_TRUE(Within(hit->gameObject(), p->gameObject()))
+                << b->handlerName << " is reached through " << p->Name();
+        }
+    }
+    // Uncovered, the same drag from the last point aims and fires.
+    sm->CloseAllNow();
+    size_t blocks = gm->Blocks().size();
+    engine::Input::PointerDown(last);
+    engine::Input::PointerMove(last + engine::Vec2{150, 0});
+    engine::Input::PointerUp();
+    EXPECT_EQ(gm->Blocks().size(), blocks + 1);
+    EXPECT_NEAR(gm->Blocks().back()->transform().position().x, gm->InitPos.x + 150 * 0.012f, 1e-3);
+}
+
+TEST_F(StateMachineTest, UnderHomeAtLaunchTheHudButtonsDoNotRespond) {
+    Seconds(0.5f);
+    for (const char* h : {"OnPauseClicked", "OnButtonHammerClicked", "OnPiggyBankClicked"}) {
+        ASSERT_TRUE(Press("Game", h));
+        Seconds(0.6f);
+        EXPECT_EQ(Popups(), Names{"Home"}) << h;
+    }
 }
 
 TEST_F(StateMachineTest, TheBackKeyDoesNothingAnywhere) {
