@@ -11,30 +11,24 @@ namespace {
 void Show(engine::GameObject* o, bool visible) {
     if (o) o->SetActive(visible);
 }
-bool Visible(const engine::GameObject* o) { return o && o->activeSelf(); }
 }  // namespace
 
 void PiggyBankButton::UpdateProgress() {
     if (Progress) Progress->text = PiggyBankController::ProgressText();
-    if (PiggyBankController::IsFull()) {
-        if (Visible(Full)) return;
+    Face face = PiggyBankController::IsFull()   ? Face::Full
+                : PiggyBankController::CanBuy() ? Face::CanBuy
+                                                : Face::CanNotBuy;
+    // By the face last shown, not by what happens to be visible: a button
+    // built with every face on must still settle on one.
+    if (face == shown_) return;
+    shown_ = face;
+    Show(Full, face == Face::Full);
+    Show(CanBuy, face == Face::CanBuy);
+    Show(CanNotBuy, face == Face::CanNotBuy);
+    if (face == Face::Full)
         StartGlow(FullAddictive);
-        Show(Full, true);
-        Show(CanBuy, false);
-        Show(CanNotBuy, false);
-        return;
-    }
-    if (PiggyBankController::CanBuy()) {
-        if (Visible(CanBuy)) return;
+    else if (face == Face::CanBuy)
         StartGlow(CanBuyAddictive);
-        Show(CanBuy, true);
-        Show(Full, false);
-        Show(CanNotBuy, false);
-        return;
-    }
-    Show(Full, false);
-    Show(CanBuy, false);
-    Show(CanNotBuy, true);
 }
 
 void PiggyBankButton::StartGlow(engine::ui::Image* glow) {

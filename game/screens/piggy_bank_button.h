@@ -32,8 +32,10 @@ public:
     void OnDestroy() override { mySequence.Kill(); }
 
 private:
+    enum class Face { None, CanNotBuy, CanBuy, Full };
     void StartGlow(engine::ui::Image* glow);
     engine::Sequence mySequence;
+    Face shown_ = Face::None;
 };
 
 }  // namespace pellix

@@ -4,6 +4,7 @@
 
 #include "screens_fixture.h"
 
+#include "engine/preferences.h"
 #include "game/ads/piggy_bank_controller.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
@@ -38,6 +39,40 @@ protected:
     }
     StateGame* game = nullptr;
 };
+
+TEST_F(HudTest, ARelaunchShowsTheStoredPiggyFaceWithItsGlowAndTheStoredBoosterStock) {
+    struct Case {
+        int piggy, hammers, colours;
+        bool filling, ready, full;
+    };
+    for (Case c : {Case{1600, 3, 0, false, true, false}, Case{2000, 0, 2, false, false, true},
+                   Case{300, 5, 7, true, false, false}}) {
+        SCOPED_TRACE(c.piggy);
+        engine::Preferences::SetInt(PiggyBankController::PROGRESS, c.piggy);
+        engine::Preferences::SetInt("boosterHammer", c.hammers);
+        engine::Preferences::SetInt("boosterColor", c.colours);
+        Boot();
+        game = Screen<StateGame>("Game");
+        Seconds(0.5f);
+        ASSERT_EQ(sm->PiggyBankButtons.size(), 2u);
+        for (PiggyBankButton* b : sm->PiggyBankButtons) {
+            EXPECT_EQ(b->CanNotBuy->activeSelf(), c.filling);
+            EXPECT_EQ(b->CanBuy->activeSelf(), c.ready);
+            EXPECT_EQ(b->Full->activeSelf(), c.full);
+            engine::ui::Image* glow = c.full ? b->FullAddictive : b->CanBuyAddictive;
+            EXPECT_EQ(b->GlowSequence().IsPlaying(), !c.filling);
+            if (!c.filling) {
+                EXPECT_GT(glow->color.a, 0) << "pulses";
+            }
+        }
+        EXPECT_EQ(game->HammerQuanlity->text, std::to_string(c.hammers));
+        EXPECT_EQ(game->HammerAvailablePart->activeSelf(), c.hammers > 0);
+        EXPECT_EQ(game->HammerNOTAvailablePart->activeSelf(), c.hammers == 0);
+        EXPECT_EQ(game->BoosterColorQuanlity->text, std::to_string(c.colours));
+        EXPECT_EQ(game->HammerColorAvailablePart->activeSelf(), c.colours > 0);
+        EXPECT_EQ(game->HammerColorNOTAvailablePart->activeSelf(), c.colours == 0);
+    }
+}
 
 TEST_F(HudTest, ScoreCountsUpOverPointThreeSecondsOfGameTimeAndEndsExact) {
     PlayStoredScore(1000);
