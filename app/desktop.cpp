@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/launch.h"
 #include "game/scenes/game_app.h"
 #include "engine/app_paths.h"
 #include "engine/application.h"
@@ -27,6 +28,23 @@ std::string LastGameRecording(const std::string& dataDir) {
     return folder + "/last.pxr";
 }
 
+bool HandleWindowEvent(GameApp& app, const engine::InputEvent& e) {
+    using T = engine::InputEvent::Type;
+    switch (e.type) {
+        case T::PointerDown: engine::Input::Feed(engine::PointerPhase::Down, e.position); break;
+        case T::PointerMove: engine::Input::Feed(engine::PointerPhase::Move, e.position); break;
+        case T::PointerUp: engine::Input::Feed(engine::PointerPhase::Up, e.position); break;
+        case T::Key: engine::Input::KeyDown(e.key); break;
+        case T::FocusLost: app.Pause(true); break;
+        case T::FocusGained: app.Pause(false); break;
+        case T::Quit:
+            app.WindowClosed();
+            return false;
+        case T::Resized: break;
+    }
+    return true;
+}
+
 int RunDesktop(GameApp& app) {
     std::string error;
     auto window = engine::Window::Open("Pellix 3D", 540, 960, &error);
@@ -41,6 +59,7 @@ int RunDesktop(GameApp& app) {
         std::cerr << "pellix: the window opened but cannot be drawn into: " << error << "\n";
         return 1;
     }
+    AnnounceSeed(app.options().seed, std::cout);
     engine::Window* win = window.get();
     engine::Application::SetUrlOpener([win](const std::string& url) { win->OpenUrl(url); });
     if (!engine::Audio::Output().MixesToDevice())
@@ -52,25 +71,8 @@ int RunDesktop(GameApp& app) {
     auto last = Clock::now();
     bool running = true;
     while (running && !engine::Application::quitRequested()) {
-        for (const engine::InputEvent& e : window->PollEvents()) {
-            using T = engine::InputEvent::Type;
-            switch (e.type) {
-                case T::PointerDown: engine::Input::PointerDown(e.position); break;
-                case T::PointerMove: engine::Input::PointerMove(e.position); break;
-                case T::PointerUp:
-                    engine::Input::PointerMove(e.position);
-                    engine::Input::PointerUp();
-                    break;
-                case T::Key: engine::Input::KeyDown(e.key); break;
-                case T::FocusLost: app.Pause(true); break;
-                case T::FocusGained: app.Pause(false); break;
-                case T::Quit:
-                    app.WindowClosed();
-                    running = false;
-                    break;
-                case T::Resized: break;
-            }
-        }
+        for (const engine::InputEvent& e : window->PollEvents())
+            running = HandleWindowEvent(app, e) && running;
         if (!running) break;
         auto now = Clock::now();
         // Whole microseconds: a recording then writes each frame's time in

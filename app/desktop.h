@@ -2,9 +2,19 @@
 
 #include <string>
 
+namespace engine {
+struct InputEvent;
+}
+
 namespace pellix {
 
 class GameApp;
+
+/// What one event of the window does to the game: pointer events enter
+/// through `engine::Input::Feed`, as the script runner's do; keys go to the
+/// key state; minimising and restoring send the app to the background and
+/// back. False for the window's close.
+bool HandleWindowEvent(GameApp& app, const engine::InputEvent& e);
 
 /// Opens the window and plays until it is closed. Returns the exit status;
 /// without a display it says so, and how to run headless, and returns 1.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/desktop.h"
+#include "app/launch.h"
 #include "game/scenes/game_app.h"
 #include "app/replay_runner.h"
 #include "app/script_runner.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     pellix::GameOptions options;
     options.headless = headless;
     options.dataDir = dataDir;
-    options.seed = seeded ? seed : 1;
+    options.seed = pellix::LaunchSeed(headless, seeded ? std::optional<std::uint64_t>(seed) : std::nullopt);
     options.developmentKeys = headless || devKeys;
     options.safeAreaTop = safeAreaTop;
     options.soundSettings.driver = audioDriver;

@@ -147,8 +147,8 @@ bool Reachable(const engine::ui::Button& b) {
 void Tap(const engine::ui::Button& b, const std::string& what) {
     if (!Reachable(b)) engine::Log::Warning(what + ": the finger did not land on the button");
     engine::Vec2 c = CentreOf(b);
-    engine::Input::PointerDown(c);
-    engine::Input::PointerUp();
+    engine::Input::Feed(engine::PointerPhase::Down, c);
+    engine::Input::Feed(engine::PointerPhase::Up, c);
 }
 
 bool HomeIsOpen() {
@@ -240,11 +240,13 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
             // 0.3 s is 18 frames, not 19: drop the rounding noise of S × 60.
             Frames(app, static_cast<long long>(std::ceil(F(a[0]) * 60.0 - 1e-6)));
         } else if (n == "down") {
-            engine::Input::PointerDown({static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+            engine::Input::Feed(engine::PointerPhase::Down,
+                                {static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
         } else if (n == "move") {
-            engine::Input::PointerMove({static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+            engine::Input::Feed(engine::PointerPhase::Move,
+                                {static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
         } else if (n == "up") {
-            engine::Input::PointerUp();
+            engine::Input::Feed(engine::PointerPhase::Up, engine::Input::mousePosition());
         } else if (n == "key") {
             engine::Input::KeyDown(a[0]);
         } else if (n == "press") {

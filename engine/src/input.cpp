@@ -28,6 +28,17 @@ void Input::Unregister(PointerTarget* target) {
     if (g.captured == target) g.captured = nullptr;
 }
 
+void Input::Feed(PointerPhase phase, Vec2 p) {
+    switch (phase) {
+        case PointerPhase::Down: PointerDown(p); break;
+        case PointerPhase::Move: PointerMove(p); break;
+        case PointerPhase::Up:
+            if (p.x != g.position.x || p.y != g.position.y) PointerMove(p);
+            PointerUp();
+            break;
+    }
+}
+
 void Input::PointerDown(Vec2 p) {
     if (g_observer) g_observer->OnPointerDown(p);
     g.position = p;

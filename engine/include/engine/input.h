@@ -35,6 +35,8 @@ public:
     virtual void OnKeyDown(std::string_view /*key*/) {}
 };
 
+enum class PointerPhase { Down, Move, Up };
+
 class Input {
 public:
     /// At most one; null removes it. Not owned. `Reset` keeps it.
@@ -43,7 +45,12 @@ public:
     static void Register(PointerTarget* target);
     static void Unregister(PointerTarget* target);
 
-    /// Feed from the window or the script runner, at the start of a frame.
+    /// The one door for pointer input from the window and the script runner,
+    /// at the start of a frame: a down, a move or an up at a screen position.
+    /// An up away from the last position moves there first, so that the
+    /// release is seen where it happened.
+    static void Feed(PointerPhase phase, Vec2 screenPx);
+
     static void PointerDown(Vec2 screenPx);
     static void PointerMove(Vec2 screenPx);
     static void PointerUp();
