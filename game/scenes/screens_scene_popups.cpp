@@ -158,6 +158,12 @@ StateHome* ScreensScene::BuildHome(engine::World& world) {
     Text* playText = W::Label(*play.content, "Caption", "\u25b6  PLAY", W::kCentre, {0, 4},
                               {560, 150}, 92);
     W::Shadowed(*playText, 5);
+    home->PlayCaption = playText;
+    Text* stored = W::Label(p, "StoredScore", "SCORE 0", W::kCentre, {0, -215}, {560, 56}, 40,
+                            Color(1, 1, 1, 0.9f));
+    W::Shadowed(*stored, 3);
+    stored->gameObject().SetActive(false);
+    home->StoredScore = stored;
 
     W::ButtonParts shop = RoundButton(p, "ShopButton", {-340, -350}, W::kOrange, "SHOP",
                                       "OnShopClicked", [home] { home->OnShopClicked(); });

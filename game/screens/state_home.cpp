@@ -17,6 +17,19 @@ void StateHome::OnEnter(bool isAnim) {
     double best = GameData::GetHighestScore();
     if (BestPill) BestPill->SetActive(best > 0);
     if (BestScore) BestScore->text = "BEST " + ExtensionMethods::ConvertToSmallText(best, 10);
+    // What the play button will do: a board that cannot be read starts anew.
+    nlohmann::ordered_json stored;
+    std::string why;
+    std::string text = GameData::GetGameData();
+    bool resumes = !text.empty() && GameManager::ParseSnapshot(text, stored, why);
+    if (PlayCaption) PlayCaption->text = resumes ? "\u25b6  CONTINUE" : "\u25b6  PLAY";
+    if (StoredScore) {
+        StoredScore->gameObject().SetActive(resumes);
+        double score = resumes && stored.contains("score") && stored["score"].is_number()
+                           ? stored["score"].get<double>()
+                           : 0;
+        StoredScore->text = "SCORE " + ExtensionMethods::ConvertToSmallText(score, 10);
+    }
     GameState::OnEnter(isAnim);
 }
 

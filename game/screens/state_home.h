@@ -18,6 +18,11 @@ public:
     /// The best score, shown (with its pill) once there is one.
     engine::ui::Text* BestScore = nullptr;
     engine::GameObject* BestPill = nullptr;
+    /// The play button's caption: "CONTINUE" while a board is stored, so the
+    /// player knows the round will resume, else "PLAY".
+    engine::ui::Text* PlayCaption = nullptr;
+    /// The stored board's score, shown only while there is one.
+    engine::ui::Text* StoredScore = nullptr;
 
     void OnEnter(bool isAnim) override;
 

@@ -9,6 +9,7 @@
 #include "engine/app_paths.h"
 #include "game/board/block.h"
 #include "game/persistence/game_data.h"
+#include "game/screens/state_home.h"
 #include "game/screens/state_pause.h"
 
 namespace pellix::testing {
@@ -84,6 +85,7 @@ TEST_F(HomePauseTest, HomeFromPauseStoresTheBoardAndPlayRestoresIt) {
     EXPECT_EQ(Popups(), Names{"Home"});
     EXPECT_FALSE(gm->IsStarted());
     EXPECT_FALSE(GameData::GetGameData().empty()) << "the board was stored";
+    EXPECT_EQ(Screen<StateHome>("Home")->PlayCaption->text, "\u25b6  CONTINUE");
 
     ASSERT_TRUE(Press("Home", "OnPlayClick"));
     Seconds(1);
@@ -92,6 +94,30 @@ TEST_F(HomePauseTest, HomeFromPauseStoresTheBoardAndPlayRestoresIt) {
     std::vector<int> indexes;
     for (Block* b : gm->Blocks()) indexes.push_back(b->Index());
     EXPECT_EQ(indexes, (std::vector<int>{3, 5}));
+}
+
+TEST_F(HomePauseTest, AtLaunchTheHomeSaysWhetherPlayResumesAndShowsTheStoredScore) {
+    struct Case {
+        const char* stored;
+        const char* caption;
+        const char* score;  // null: hidden
+    };
+    const Case cases[] = {
+        {"", "\u25b6  PLAY", nullptr},
+        {"{\"score\":1500,\"blocks\":[]}", "\u25b6  CONTINUE", "SCORE 1500"},
+        {"not a board", "\u25b6  PLAY", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameData::SaveGame(c.stored);
+        Boot();
+        auto* home = Screen<StateHome>("Home");
+        EXPECT_EQ(home->PlayCaption->text, c.caption);
+        EXPECT_EQ(home->StoredScore->gameObject().activeSelf(), c.score != nullptr);
+        if (c.score) {
+            EXPECT_EQ(home->StoredScore->text, c.score);
+        }
+    }
 }
 
 TEST_F(HomePauseTest, ResumeAsksForAnAdvertOnlyPastTheGeneralClockRestartAlways) {
