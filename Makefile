@@ -11,8 +11,10 @@ build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
+# When the game stops with its own message (status 1: no display, say), that
+# message is all the player needs to read.
 play: build
-	@./build/$(PRESET)/app/pellix $(ARGS)
+	@./build/$(PRESET)/app/pellix $(ARGS) || { s=$$?; [ $$s -eq 1 ] || exit $$s; }
 
 test: build
 	@ctest --preset $(PRESET)

@@ -64,18 +64,34 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string tried;
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!asked || !*asked) {
+        // Say which display was tried, and let SDL try only that kind: its
+        // probe of an absent Wayland display prints to the terminal itself.
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        bool hasX = x && *x, hasWayland = wayland && *wayland;
+        if (!hasX && !hasWayland)
+            return fail("no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        if (!hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (!hasX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        tried = hasX ? std::string(" at DISPLAY=") + x : std::string(" at WAYLAND_DISPLAY=") + wayland;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(std::string("no display could be opened: ") + SDL_GetError());
+        return fail("no display could be opened" + tried + ": " + SDL_GetError());
     // With no display SDL falls back to drivers that show nothing to anyone;
     // a window nobody can see is no display. They stay usable on purpose
     // through SDL_VIDEODRIVER.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (!asked || !*asked)) {
         std::string d = driver;
         if (d == "offscreen" || d == "dummy" || d == "evdev") {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return fail("no display could be opened (only SDL's '" + d + "' video driver is available)");
+            return fail("no display could be opened" + tried + " (only SDL's '" + d +
+                        "' video driver is available)");
         }
     }
     SDL_Window* w =
