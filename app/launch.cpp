@@ -27,7 +27,9 @@ std::uint64_t LaunchSeed(bool headless, std::optional<std::uint64_t> asked,
 void AnnounceSeed(std::uint64_t seed, std::ostream& terminal) {
     std::string n = std::to_string(seed);
     engine::Log::Info("seed " + n);
-    terminal << "pellix: seed " << n << " (deal this game again with --seed " << n << ")\n";
+    // Flushed at once: the window may run for hours before the stream would.
+    terminal << "pellix: seed " << n << " (deal this game again with --seed " << n << ")"
+             << std::endl;
 }
 
 }  // namespace pellix
