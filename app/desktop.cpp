@@ -45,15 +45,18 @@ bool HandleWindowEvent(GameApp& app, const engine::InputEvent& e) {
     return true;
 }
 
-int RunDesktop(GameApp& app) {
+std::unique_ptr<engine::Window> OpenDesktopWindow(std::ostream& err) {
     std::string error;
     auto window = engine::Window::Open("Pellix 3D", 540, 960, &error);
-    if (!window) {
-        std::cerr << "pellix: " << error << "\n"
-                  << "pellix: to play without a window, run it headless with a script:\n"
-                  << "    pellix --headless --script FILE   (or --script - to read standard input)\n";
-        return 1;
-    }
+    if (!window)
+        err << "pellix: " << error << "\n"
+            << "pellix: to play without a window, run it headless with a script:\n"
+            << "    pellix --headless --script FILE   (or --script - to read standard input)\n";
+    return window;
+}
+
+int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window) {
+    std::string error;
     auto renderer = engine::Renderer::CreateForWindow(*window, &error);
     if (!renderer) {
         std::cerr << "pellix: the window opened but cannot be drawn into: " << error << "\n";

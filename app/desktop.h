@@ -1,10 +1,10 @@
 #pragma once
 
+#include <iosfwd>
+#include <memory>
 #include <string>
 
-namespace engine {
-struct InputEvent;
-}
+#include "engine/window.h"
 
 namespace pellix {
 
@@ -16,9 +16,13 @@ class GameApp;
 /// back. False for the window's close.
 bool HandleWindowEvent(GameApp& app, const engine::InputEvent& e);
 
-/// Opens the window and plays until it is closed. Returns the exit status;
-/// without a display it says so, and how to run headless, and returns 1.
-int RunDesktop(GameApp& app);
+/// Opens the game's window. Without a display it says so on `err`, and how
+/// to run headless, and returns null. Opened before the game is made, so
+/// that nothing of the game (its sound device, say) speaks first.
+std::unique_ptr<engine::Window> OpenDesktopWindow(std::ostream& err);
+
+/// Plays in the window until it is closed. Returns the exit status.
+int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window);
 
 /// Where the window keeps the recording of its last game: "replays/last.pxr"
 /// in the data folder (`dataDir`, or the default one when empty). The one

@@ -85,13 +85,15 @@ int main(int argc, char** argv) {
             std::cerr << "pellix: --script and --replay run headless; add --headless\n";
             return 2;
         }
+        auto window = pellix::OpenDesktopWindow(std::cerr);
+        if (!window) return 1;
         options.recordPath = record.empty() ? pellix::LastGameRecording(dataDir) : record;
         pellix::GameApp app(options);
         if (!record.empty() && !app.recorder()) {
             std::cerr << "pellix: " << app.recordError() << "\n";
             return 2;
         }
-        return pellix::RunDesktop(app);
+        return pellix::RunDesktop(app, std::move(window));
     }
     if (!replay.empty()) {
         if (!record.empty()) {
