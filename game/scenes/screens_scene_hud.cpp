@@ -2,6 +2,7 @@
 // left, the coin counter on the right, the drop-timer gauge above the
 // shooter, the two boosters at the bottom and the piggy bank offer above them.
 
+#include "engine/ui/ui_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -32,13 +33,23 @@ namespace {
 /// interface alone decides where a finger goes. Whatever lies above it (a
 /// button, a pop-up's backdrop, the shield) takes the touch instead; the
 /// board sees only touches that land on the play area itself.
+///
+/// The board measures drags in pixels of the 1080×1920 layout, not of the
+/// output: a drag across the screen aims as far in a small window as on a
+/// phone, and a game recorded in the window replays on the headless screen.
 class BoardTouchArea : public engine::Component, public engine::ui::PointerHandler {
 public:
     void OnPointerDown(const engine::ui::PointerEventData& e) override {
-        GameManager::instance()->OnTouchDown(e.position);
+        GameManager::instance()->OnTouchDown(Layout(e.position));
     }
     void OnPointerMove(const engine::ui::PointerEventData& e) override {
-        GameManager::instance()->OnTouchMove(e.position);
+        GameManager::instance()->OnTouchMove(Layout(e.position));
+    }
+
+private:
+    static engine::Vec2 Layout(engine::Vec2 outputPx) {
+        engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+        return ui ? ui->Scale().ToReference(outputPx) : outputPx;
     }
     void OnPointerUp(const engine::ui::PointerEventData&) override {
         GameManager::instance()->OnTouchUp();
