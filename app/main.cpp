@@ -9,6 +9,8 @@
 #include "app/replay_runner.h"
 #include "app/script_runner.h"
 #include "engine/log.h"
+#include "game/services/game_services.h"
+#include "platform/local_ad_network.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     std::string audioDriver;
     std::string audioOut;
     float safeAreaTop = 0;
+    std::string adsFile;
     cli.add_flag("--headless", headless, "run without a window (needs --script)");
     cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
     cli.add_option("--seed", seed, "seed of the game's random generator")->each([&](const std::string&) { seeded = true; });
@@ -65,11 +68,31 @@ int main(int argc, char** argv) {
                    "simulate a notch: TOP pixels of the 1080x1920 screen are cut off at the top")
         ->type_name("TOP")
         ->check(CLI::Range(0.0f, 960.0f));
+    cli.add_option("--ads", adsFile, "settings of the local ad network (JSON): fill, failures, latency, seed");
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEcho(verbose);
     engine::Log::SetEchoErrors(!headless);
+    platform::LocalAdConfig adsConfig;
+    if (!adsFile.empty()) {
+        std::ifstream in(adsFile);
+        if (!in) {
+            std::cerr << "pellix: cannot read the ads settings '" << adsFile << "'\n";
+            return 2;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        auto parsed = platform::LocalAdConfig::FromJson(text, why);
+        if (!parsed) {
+            std::cerr << "pellix: " << adsFile << ": " << why << "\n";
+            return 2;
+        }
+        adsConfig = *parsed;
+    }
     pellix::GameOptions options;
+    options.makeServices = [adsConfig] {
+        return std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig));
+    };
     options.headless = headless;
     options.dataDir = dataDir;
     options.seed = pellix::LaunchSeed(headless, seeded ? std::optional<std::uint64_t>(seed) : std::nullopt);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game/scenes/game_app.h"
+#include "app/ads_commands.h"
 #include "app/state_dump.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -50,6 +51,7 @@ const std::map<std::string, Signature>& Commands() {
         {"log", {{}, {}}},
         {"shot", {{Arg::Word}, {}}},
         {"quit", {{}, {}}},
+        {"ads", {{Arg::Word}, {Arg::Word, Arg::Word}}},
     };
     return k;
 }
@@ -216,6 +218,12 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
                 return std::nullopt;
             }
         }
+        if (c.name == "ads") {
+            if (std::string why = AdsCommands::Check(c.args); !why.empty()) {
+                error = where() + why;
+                return std::nullopt;
+            }
+        }
         out.push_back(std::move(c));
     }
     if (in.bad()) {
@@ -309,6 +317,12 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
             std::string why;
             if (!app.Screenshot(a[0], &why)) {
                 err << "line " << c.line << ": screenshot failed: " << why << '\n';
+                return 3;
+            }
+        } else if (n == "ads") {
+            std::string why;
+            if (!AdsCommands::Run(a, why)) {
+                err << "line " << c.line << ": " << why << '\n';
                 return 3;
             }
         } else if (n == "quit") {

@@ -1,5 +1,6 @@
 #include "app/state_dump.h"
 
+#include "app/ads_commands.h"
 #include <cmath>
 
 #include "game/scenes/game_app.h"
@@ -124,6 +125,7 @@ nlohmann::ordered_json DumpState(GameApp& app) {
             s["piggyOffer"] = nullptr;
         s["stockTexts"] = StockTexts(*screens);
     }
+    s["ads"] = AdsCommands::State();
     return s;
 }
 

@@ -19,6 +19,31 @@ void Services::ShowInterstitial(AdResult done, const std::string&, bool) {
 
 void Services::TrackEvent(const std::string&, const EventParams&) {}
 
+namespace {
+const char* AdsEventStem(AdsType type) {
+    switch (type) {
+        case AdsType::Banner: return "ADS_BANNER_";
+        case AdsType::Interstitial: return "ADS_INTERSTITIAL_";
+        case AdsType::RewardedVideo: return "ADS_REWARD_";
+        case AdsType::NUM: break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void Services::TrackAdsShow(AdsType type) {
+    if (const char* stem = AdsEventStem(type)) TrackEvent(std::string(stem) + "SHOW");
+}
+
+void Services::TrackAdsClick(AdsType type) {
+    if (const char* stem = AdsEventStem(type)) TrackEvent(std::string(stem) + "CLICK");
+}
+
+void Services::TrackAdsComplete(AdsType type, const std::string& reason) {
+    if (const char* stem = AdsEventStem(type))
+        TrackEvent(std::string(stem) + "COMPLETE", EventParams{{"location", reason}});
+}
+
 Services& Services::Get() { return *Installed(); }
 
 void Services::Install(std::unique_ptr<Services> services) {

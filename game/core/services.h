@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/ads_types.h"
+
 namespace pellix {
 
 class Services {
@@ -42,6 +44,8 @@ public:
     virtual void ShowInterstitial(AdResult done, const std::string& reason, bool showLoading);
     virtual void ShowBanner() {}
     virtual void HideBanner() {}
+    /// A rewarded video is on screen.
+    virtual bool IsRewardShowing() { return false; }
 
     // ---- Pacing (remote configuration) -------------------------------------
     /// Seconds of unfrozen play between two gameplay interstitials.
@@ -52,6 +56,11 @@ public:
     // ---- Analytics ---------------------------------------------------------
     virtual void TrackEvent(const std::string& name, const EventParams& params);
     void TrackEvent(const std::string& name) { TrackEvent(name, EventParams::object()); }
+    /// An advert was shown, clicked, or ran to its end (with the caller's
+    /// reason as "location"); by default the plain events through `TrackEvent`.
+    virtual void TrackAdsShow(AdsType type);
+    virtual void TrackAdsClick(AdsType type);
+    virtual void TrackAdsComplete(AdsType type, const std::string& reason);
 
     // ---- Leaderboards and rating -------------------------------------------
     virtual void PostBestScore(double /*score*/) {}

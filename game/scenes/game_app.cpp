@@ -15,6 +15,9 @@
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
+#include "game/ads/game_time_hold.h"
+#include "game/ads/main_thread_dispatcher.h"
+#include "game/ads/splash_ad_callback.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/board/game_manager.h"
@@ -23,6 +26,7 @@
 #include "game/scenes/game_recorder.h"
 #include "game/scenes/game_scene.h"
 #include "game/core/services.h"
+#include "game/services/game_event_log.h"
 
 namespace pellix {
 
@@ -36,6 +40,9 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     AudioSystem::Reset();
     VibrateManager::Reset();
     SaveGameManager::Reset();
+    MainThreadDispatcher::Clear();
+    GameTimeHold::Reset();
+    GameEventLog::Reset();
     // Installed before the scene is built, so that the board's start-up reaches them.
     Services::Install(options.makeServices ? options.makeServices() : nullptr);
     Utility::ClearCache();
@@ -118,6 +125,8 @@ void GameApp::Render(engine::Renderer& renderer) {
 void GameApp::Pause(bool paused) {
     if (recorder_) recorder_->Background(paused);
     engine_->ApplicationPause(paused);
+    if (paused) return;
+    if (auto* splash = engine_->world().FindObjectOfType<SplashAdCallback>()) splash->DidEnterForeground();
 }
 
 bool GameApp::Screenshot(const std::string& path, std::string* error) {

@@ -6,6 +6,7 @@
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
 #include "game/board/particle_despawner.h"
+#include "game/scenes/ads_scene.h"
 #include "game/scenes/screens_scene.h"
 
 namespace pellix {
@@ -156,6 +157,8 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     // Nothing wakes until the whole scene is in place and wired: the board's
     // start-up then reaches the screens and the services it calls.
     world.BeginBuild();
+    // The board's start-up initialises the ads facade, which this builds.
+    AdsScene::Build(world);
     world.CreateObject("GPoolManager")->AddComponent<GPoolManager>();
     world.CreateObject("BlockIndexController")->AddComponent<BlockIndexController>();
 

@@ -22,6 +22,7 @@
 #include "game/screens/state_manager.h"
 #include "game/screens/state_pause.h"
 #include "game/screens/state_piggy_bank.h"
+#include "game/screens/state_shop.h"
 
 namespace pellix {
 
@@ -79,7 +80,6 @@ const ObjectTemplate* ScreensScene::DiamondTemplate() { return &kDiamond; }
 
 std::string ScreensScene::PlaceholderTitle(const std::string& name) {
     static const std::map<std::string, std::string> kTitles = {
-        {"Shop", "SHOP"},
         {"StartFrom", "HEAD START"},
         {"Continue", "CONTINUE?"},
         {"GameOver", "GAME OVER"},
@@ -103,7 +103,8 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     StateHome* home = BuildHome(world);
     manager->StateGame = game;
     manager->states = {game};
-    manager->popups = {home, BuildPause(world), BuildPiggyBank(world)};
+    StateShop* shop = BuildShop(world);
+    manager->popups = {home, BuildPause(world), BuildPiggyBank(world), shop};
     ShopHammer* shopHammer = BuildShopHammer(world);
     ShopHammerColor* shopHammerColor = BuildShopHammerColor(world);
     manager->popups.push_back(BuildBoosterHammer(world));
@@ -117,6 +118,7 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->CoinHolders = {game->CoinHolder, home->CoinHolder};
     manager->CoinHolders.push_back(shopHammer->CoinHolder);
     manager->CoinHolders.push_back(shopHammerColor->CoinHolder);
+    manager->CoinHolders.push_back(shop->CoinHolder);
     manager->PiggyBankButtons = {game->PiggyBankButton, home->PiggyBankButton};
 
     GameObject* shield = W::Screen(world, "Shield");
@@ -175,9 +177,11 @@ CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void
                                        {140, 80}, 50, W::kWhite, engine::TextAlign::Left);
     W::Shadowed(*value, 3);
     holder->CoinValue = value;
-    W::ButtonParts plus = W::MakeButton(pill->transform(), "ShopButton", W::kRight, {-46, 2},
-                                        {72, 72}, W::kGreen, 36, "OnShopClicked", std::move(shop));
-    W::Label(*plus.content, "Plus", "+", W::kCentre, {0, 3}, {72, 72}, 62)->shrinkToFit = false;
+    if (shop) {
+        W::ButtonParts plus = W::MakeButton(pill->transform(), "ShopButton", W::kRight, {-46, 2},
+                                            {72, 72}, W::kGreen, 36, "OnShopClicked", std::move(shop));
+        W::Label(*plus.content, "Plus", "+", W::kCentre, {0, 3}, {72, 72}, 62)->shrinkToFit = false;
+    }
     holder->UpdateCoinQuanlity();
     return holder;
 }

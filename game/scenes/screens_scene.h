@@ -30,6 +30,7 @@ class StateHome;
 class StateManager;
 class StatePause;
 class StatePiggyBank;
+class StateShop;
 
 class ScreensScene {
 public:
@@ -54,10 +55,11 @@ private:
     static StateBoosterHammerColor* BuildBoosterHammerColor(engine::World& world);
     static ShopHammer* BuildShopHammer(engine::World& world);
     static ShopHammerColor* BuildShopHammerColor(engine::World& world);
+    static StateShop* BuildShop(engine::World& world);
     static GameState* BuildPlaceholder(engine::World& world, const std::string& name);
 
     /// The coin counter of a screen, top right, with its shop button bound to
-    /// `shop` under the handler name "OnShopClicked".
+    /// `shop` under the handler name "OnShopClicked" (none when `shop` is empty).
     static CoinHolder* BuildCoinCounter(engine::Transform& screen,
                                         std::function<void()> shop);
     /// The rectangle that places a counter built by BuildCoinCounter.

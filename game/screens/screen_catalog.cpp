@@ -17,7 +17,7 @@ const std::vector<ScreenEntry>& ScreenCatalog::All() {
          {"OnCloseClicked", "OnRestartClicked", "OnHomeClicked", "OnSoundClicked",
           "OnVibrateClicked", "MailUsClicked", "LeaderBoardClicked"}},
         {"PiggyBank", true, kClose},
-        {"Shop", true, kClose},
+        {"Shop", true, {"OnCloseClicked", "OnFreevideoClicked"}},
         {"StartFrom", true, kClose},
         {"Continue", true, kClose},
         {"GameOver", true, kClose},

@@ -1,0 +1,45 @@
+#include "game/scenes/advert_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/time.h"
+#include "platform/local_ad_network.h"
+
+namespace pellix {
+
+void AdvertScreen::Update() {
+    platform::LocalAdNetwork* net = platform::InstalledLocalAdNetwork();
+    if (!net) {
+        if (AdvertCanvas) AdvertCanvas->SetEnabled(false);
+        if (BannerCanvas) BannerCanvas->SetEnabled(false);
+        return;
+    }
+    net->Advance(engine::Time::unscaledDeltaTime());
+
+    auto showing = net->showing();
+    if (AdvertCanvas && AdvertCanvas->enabled() != showing.has_value()) AdvertCanvas->SetEnabled(showing.has_value());
+    if (showing) {
+        const bool video = showing->kind == platform::AdKind::Rewarded;
+        double left = std::max(0.0, showing->duration - showing->elapsed);
+        if (Title) Title->text = video ? "REWARDED VIDEO" : "ADVERTISEMENT";
+        if (CountDown) CountDown->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
+        if (Progress)
+            Progress->fillAmount = showing->duration > 0
+                                       ? static_cast<float>(std::min(1.0, showing->elapsed / showing->duration))
+                                       : 1.0f;
+        if (CloseButton) CloseButton->SetActive(showing->canClose);
+        if (RewardEarned) RewardEarned->SetActive(video && showing->rewardEarned);
+    }
+
+    platform::LocalAdNetwork::Banner banner = net->banner();
+    bool strip = banner.loaded && banner.visible;
+    if (BannerCanvas && BannerCanvas->enabled() != strip) BannerCanvas->SetEnabled(strip);
+    if (strip && BannerStrip) {
+        bool top = banner.edge == platform::BannerEdge::Top;
+        BannerStrip->Place({0.5f, top ? 1.0f : 0.0f}, {0, top ? -bannerHeight / 2 : bannerHeight / 2},
+                           {1080, bannerHeight});
+    }
+}
+
+}  // namespace pellix

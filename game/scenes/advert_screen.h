@@ -1,0 +1,33 @@
+#pragma once
+/// What the local ad network puts on the phone's screen, drawn by the game:
+/// the full-screen advert (a countdown, a close button once allowed, "reward
+/// earned" at the end of a video) and the banner strip at its edge. It also
+/// moves the network's clock on every frame, by real time.
+
+#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace pellix {
+
+class AdvertScreen : public engine::Component {
+public:
+    /// Scene references.
+    engine::ui::Canvas* AdvertCanvas = nullptr;
+    engine::ui::Text* Title = nullptr;
+    engine::ui::Text* CountDown = nullptr;
+    engine::ui::Image* Progress = nullptr;
+    engine::GameObject* CloseButton = nullptr;
+    engine::GameObject* RewardEarned = nullptr;
+    engine::ui::Canvas* BannerCanvas = nullptr;
+    engine::ui::RectTransform* BannerStrip = nullptr;
+    /// Reference px.
+    float bannerHeight = 150;
+
+    void Update() override;
+};
+
+}  // namespace pellix
