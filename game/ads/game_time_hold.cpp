@@ -1,22 +1,26 @@
 #include "game/ads/game_time_hold.h"
 
-#include "engine/time.h"
+#include <algorithm>
+
 #include "game/screens/state_manager.h"
 
 namespace pellix {
 
 namespace {
-bool g_held[2] = {false, false};
+const char* NameOf(TimeHolder holder) { return holder == TimeHolder::Advert ? "advert" : "loading"; }
+
+StateManager* Screens() { return StateManager::IsInstanceValid() ? StateManager::instance() : nullptr; }
 }  // namespace
 
 void GameTimeHold::Set(TimeHolder holder, bool held) {
-    g_held[static_cast<int>(holder)] = held;
-    bool popups = StateManager::IsInstanceValid() && !StateManager::instance()->ShowingPopups().empty();
-    engine::Time::SetTimeScale(g_held[0] || g_held[1] || popups ? 0.0f : 1.0f);
+    if (StateManager* sm = Screens()) sm->HoldTime(NameOf(holder), held);
 }
 
-bool GameTimeHold::IsHeld(TimeHolder holder) { return g_held[static_cast<int>(holder)]; }
-
-void GameTimeHold::Reset() { g_held[0] = g_held[1] = false; }
+bool GameTimeHold::IsHeld(TimeHolder holder) {
+    StateManager* sm = Screens();
+    if (!sm) return false;
+    std::vector<std::string> holders = sm->TimeHolders();
+    return std::find(holders.begin(), holders.end(), NameOf(holder)) != holders.end();
+}
 
 }  // namespace pellix

@@ -1,7 +1,8 @@
 #pragma once
 /// Game time stands still while an advert runs or the loading overlay covers
 /// the screen, as it does while a pop-up is open. The ads code says when it
-/// holds time here, and only here, so the time scale is worked out in one place.
+/// holds time here, and only here; the screen state machine, which owns the
+/// time scale, works it out from every hold.
 
 namespace pellix {
 
@@ -9,11 +10,10 @@ enum class TimeHolder { Advert = 0, LoadingOverlay = 1 };
 
 class GameTimeHold {
 public:
-    /// Sets or releases one hold and applies the time scale: 0 while any hold
-    /// or any pop-up holds time, else 1. Main thread only.
+    /// Sets or releases one hold: time runs again only when nothing else (a
+    /// pop-up, the other hold) holds it. Main thread only.
     static void Set(TimeHolder holder, bool held);
     static bool IsHeld(TimeHolder holder);
-    static void Reset();
 };
 
 }  // namespace pellix

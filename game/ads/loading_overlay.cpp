@@ -33,8 +33,4 @@ void LoadingOverlay::Update() {
     }
 }
 
-void LoadingOverlay::OnDestroy() {
-    if (showing_) GameTimeHold::Reset();
-}
-
 }  // namespace pellix

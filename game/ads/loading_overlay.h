@@ -33,7 +33,6 @@ public:
     std::string text() const { return Status ? Status->text : text_; }
 
     void Update() override;
-    void OnDestroy() override;
 
 private:
     bool showing_ = false;

@@ -15,7 +15,6 @@
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
-#include "game/ads/game_time_hold.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/ads/splash_ad_callback.h"
 #include "game/audio_ui/audio_system.h"
@@ -41,7 +40,6 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     VibrateManager::Reset();
     SaveGameManager::Reset();
     MainThreadDispatcher::Clear();
-    GameTimeHold::Reset();
     GameEventLog::Reset();
     // Installed before the scene is built, so that the board's start-up reaches them.
     Services::Install(options.makeServices ? options.makeServices() : nullptr);
