@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: play test setup build sanitize bench format clean
+.PHONY: play test setup build sanitize tsan bench format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -21,6 +21,10 @@ test: build
 
 sanitize:
 	@$(MAKE) test PRESET=sanitize
+
+# ThreadSanitizer over the tests where threads meet (see the tsan test preset).
+tsan:
+	@$(MAKE) test PRESET=tsan JOBS=$(or $(TSAN_JOBS),6)
 
 bench: build
 	@./build/$(PRESET)/bench/pellix_bench $(ARGS)

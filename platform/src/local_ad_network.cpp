@@ -149,9 +149,11 @@ void LocalAdNetwork::Schedule(double delay, std::function<void()> raise) {
 }
 
 void LocalAdNetwork::ScheduleVideoEnd() {
+    // A network that rewards after the close is one that does not report the
+    // end of a video either: nothing tells the game before the close.
+    if (config_.rewardAfterClose) return;
     Schedule(config_.latency, [this] { events.onRewardedVideoAdEndedEvent.Raise(); });
-    if (!config_.rewardAfterClose)
-        Schedule(config_.latency, [this] { events.onRewardedVideoAdRewardedEvent.Raise(AdPlacement{}); });
+    Schedule(config_.latency, [this] { events.onRewardedVideoAdRewardedEvent.Raise(AdPlacement{}); });
 }
 
 void LocalAdNetwork::Advance(double seconds) {
@@ -238,9 +240,15 @@ void LocalAdNetwork::LoadRewarded(double delay) {
         return;
     }
     reloadAt_ = -1;
-    Schedule(delay, [this] {
-        Locked([&] { rewardedAvailable_ = true; });
-        events.onRewardedVideoAvailabilityChangedEvent.Raise(true);
+    std::uint64_t load = 0;
+    Locked([&] { load = ++loadGeneration_[Index(AdKind::Rewarded)]; });
+    Schedule(delay, [this, load] {
+        bool current = false;
+        Locked([&] {
+            current = load == loadGeneration_[Index(AdKind::Rewarded)];
+            if (current) rewardedAvailable_ = true;
+        });
+        if (current) events.onRewardedVideoAvailabilityChangedEvent.Raise(true);
     });
 }
 
@@ -281,14 +289,24 @@ LocalAdNetwork::Banner LocalAdNetwork::banner() const {
 void LocalAdNetwork::loadInterstitial() {
     bool ok = config_.fill[Index(AdKind::Interstitial)] &&
               !Chance(config_.loadFailure[Index(AdKind::Interstitial)]);
-    Locked([&] { interstitialLoading_ = true; });
+    std::uint64_t load = 0;
+    Locked([&] {
+        interstitialLoading_ = true;
+        load = ++loadGeneration_[Index(AdKind::Interstitial)];
+    });
     if (ok) {
-        Schedule(config_.latency, [this] {
+        Schedule(config_.latency, [this, load] {
+            // Fill turned off meanwhile: the load that was under way fails.
+            bool current = false;
             Locked([&] {
                 interstitialLoading_ = false;
-                interstitialReady_ = true;
+                current = load == loadGeneration_[Index(AdKind::Interstitial)];
+                if (current) interstitialReady_ = true;
             });
-            events.onInterstitialAdReadyEvent.Raise();
+            if (current)
+                events.onInterstitialAdReadyEvent.Raise();
+            else
+                events.onInterstitialAdLoadFailedEvent.Raise(AdError{509, "no fill"});
         });
     } else {
         Schedule(config_.latency, [this] {
@@ -432,12 +450,16 @@ void LocalAdNetwork::SetFill(AdKind kind, bool on) {
         return;
     }
     if (kind == AdKind::Interstitial) {
-        Locked([&] { interstitialReady_ = false; });
+        Locked([&] {
+            interstitialReady_ = false;
+            ++loadGeneration_[Index(kind)];
+        });
     } else if (kind == AdKind::Rewarded) {
         bool was = false;
         Locked([&] {
             was = rewardedAvailable_;
             rewardedAvailable_ = false;
+            ++loadGeneration_[Index(kind)];
         });
         if (was) Schedule(0, [this] { events.onRewardedVideoAvailabilityChangedEvent.Raise(false); });
     }

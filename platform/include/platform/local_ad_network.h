@@ -46,7 +46,8 @@ struct LocalAdConfig {
     double videoSeconds = 8;
     /// Seconds before the close button appears on an interstitial or a video.
     double closeAfter = 2;
-    /// The rewarded event comes before the close ("before") or after it ("after").
+    /// The rewarded event comes before the close ("before") or after it
+    /// ("after", and then no event marks the end of the video).
     bool rewardAfterClose = false;
     /// Seconds after the close that a late rewarded event comes.
     double lateReward = 0.5;
@@ -168,6 +169,8 @@ private:
     Banner banner_;
     std::optional<Showing> showing_;
     std::uint64_t raised_ = 0;
+    /// Bumped by each load and by fill turned off: a delivery of an older load is dropped.
+    std::uint64_t loadGeneration_[3] = {0, 0, 0};
 
     // The worker's queue and clock, guarded by queueMutex_.
     mutable std::mutex queueMutex_;

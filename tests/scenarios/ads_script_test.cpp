@@ -1,0 +1,166 @@
+// Adverts through the real binary and its local ad network: the loading
+// overlay before an interstitial, videos paid exactly once whatever the
+// network sends twice, the reward that comes after the close, the coin shop
+// and its banner, the `ads` commands and the ads settings file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "script_helper.h"
+
+using pellix::testing::RunScript;
+
+namespace {
+
+std::filesystem::path Dir(const std::string& name) {
+    auto d = std::filesystem::temp_directory_path() /
+             ("pellix-ads-script-" + std::to_string(::getpid()) + name);
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+/// `--ads FILE` with these settings, written into `dir`.
+std::string AdsArgs(const std::filesystem::path& dir, const std::string& json) {
+    auto file = dir / "ads.json";
+    std::ofstream(file) << json;
+    return "--ads '" + file.string() + "'";
+}
+
+TEST(AdsScript, PauseCloseShowsTheOverlayThenTheInterstitialAndTheForegroundRearmsTheFlag) {
+    auto d = Dir("pause");
+    auto r = RunScript(
+        "play\nwait 31\npress Game OnPauseClicked\nwait 1\npress Pause OnCloseClicked\nstate\n"
+        "wait 0.7\nstate\nwait 0.1\nwait 0.3\nstate\nads close\nwait 1.5\nstate\n",
+        d);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_TRUE(s[0]["ads"]["loading"]);
+    EXPECT_EQ(s[0]["timeScale"], 0);
+    EXPECT_TRUE(s[1]["ads"]["loading"]) << "0.7 s in: still loading";
+    EXPECT_FALSE(s[2]["ads"]["loading"]);
+    EXPECT_EQ(s[2]["ads"]["showing"]["kind"], "interstitial");
+    EXPECT_FALSE(s[2]["ads"]["sessionFlag"]);
+    EXPECT_EQ(s[2]["popups"], nlohmann::json::array({"Pause"}));
+    EXPECT_EQ(s[3]["ads"]["showing"], nullptr);
+    EXPECT_TRUE(s[3]["ads"]["sessionFlag"]) << "the return from the advert re-arms it";
+    EXPECT_EQ(s[3]["popups"], nlohmann::json::array()) << "the pause closes in the callback";
+    EXPECT_EQ(s[3]["timeScale"], 1);
+}
+
+TEST(AdsScript, HomeFreeCoinsArePaidOnceEvenWhenEveryEventComesTwice) {
+    auto d = Dir("twice");
+    auto r = RunScript("wait 1\npress Home OnFreeCoinClicked\nwait 0.5\nstate\nads finish\nwait 2\nstate\n", d, 1,
+                       AdsArgs(d, R"({"duplicates": 1.0, "seed": 5})"));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0]["ads"]["showing"]["kind"], "rewarded");
+    EXPECT_EQ(s[1]["coins"], 100);
+    EXPECT_EQ(s[1]["ads"]["showing"], nullptr);
+}
+
+struct LateReward {
+    const char* name;
+    double lateReward;
+    int coins;
+};
+
+class AdsLateReward : public ::testing::TestWithParam<LateReward> {};
+
+TEST_P(AdsLateReward, ARewardAfterTheClosePaysWithinTheGracePeriod) {
+    auto d = Dir(GetParam().name);
+    std::string settings = R"({"rewardEvent": "after", "lateReward": )" + std::to_string(GetParam().lateReward) + "}";
+    auto r = RunScript("wait 1\npress Home OnFreeCoinClicked\nwait 0.5\nads finish\nwait 3\nstate\n", d, 1,
+                       AdsArgs(d, settings));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.States().size(), 1u);
+    EXPECT_EQ(r.States()[0]["coins"], GetParam().coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Network, AdsLateReward,
+                         ::testing::Values(LateReward{"HalfASecondLate", 0.5, 100},
+                                           LateReward{"TooLate", 1.6, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AdsScript, ClosingAVideoEarlyPaysNothing) {
+    auto d = Dir("early");
+    auto r = RunScript("wait 1\npress Home OnFreeCoinClicked\nwait 3\nads close\nwait 2\nstate\n", d);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.States().at(0)["coins"], 0);
+}
+
+TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
+    auto d = Dir("shop");
+    auto r = RunScript(
+        "wait 1\npress Home OnShopClicked\nwait 0.5\nstate\npress Shop OnFreevideoClicked\nwait 0.5\nads finish\n"
+        "wait 1\npress Shop OnFreevideoClicked\nwait 0.5\nstate\npress Shop OnCloseClicked\nwait 1\nstate\n"
+        "press Home OnShopClicked\nwait 0.5\nstate\n",
+        d);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_FALSE(s[0]["ads"]["banner"]["visible"]);
+    EXPECT_EQ(s[1]["coins"], 100);
+    EXPECT_EQ(s[1]["ads"]["showing"], nullptr) << "the offer is gone: the second tap found no button";
+    EXPECT_TRUE(s[2]["ads"]["banner"]["visible"]) << "shown again when the shop closes";
+    EXPECT_FALSE(s[3]["ads"]["banner"]["visible"]);
+}
+
+TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {
+    auto d = Dir("nofill");
+    auto r = RunScript("ads fill rewarded off\nwait 1\nstate\npress Home OnFreeCoinClicked\nwait 2\nstate\n", d);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_FALSE(s[0]["ads"]["rewardAvailable"]);
+    EXPECT_EQ(s[1]["ads"]["showing"], nullptr);
+    EXPECT_EQ(s[1]["coins"], 0);
+}
+
+TEST(AdsScript, AFailedShowAnswersFalseAndTheGameResumes) {
+    auto d = Dir("fail");
+    // The pause screen's restart asks for an interstitial whatever the clocks say.
+    auto r = RunScript("play\nwait 13\npress Game OnPauseClicked\nwait 1\nstate\npress Pause OnRestartClicked\n"
+                       "wait 2\nstate\n",
+                       d, 1, AdsArgs(d, R"({"showFailure": {"interstitial": 1}})"));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[0]["ads"]["interstitialReady"]);
+    EXPECT_EQ(s[1]["ads"]["showing"], nullptr);
+    EXPECT_EQ(s[1]["popups"], nlohmann::json::array()) << "the callback ran, with false";
+    EXPECT_EQ(s[1]["timeScale"], 1);
+    EXPECT_EQ(s[1]["blocks"].size(), 0u) << "and restarted the round";
+}
+
+TEST(AdsScript, BadAdsLinesAndSettingsStopTheRunBeforeItStarts) {
+    auto d = Dir("bad");
+    for (const char* line : {"ads\n", "ads fill video on\n", "ads fill banner maybe\n", "ads skip\n", "ads close now\n"}) {
+        auto r = RunScript(std::string("state\n") + line, d);
+        EXPECT_EQ(r.exitCode, 2) << line;
+        EXPECT_TRUE(r.stdoutText.empty()) << line;
+        EXPECT_NE(r.stderrText.find("line 2"), std::string::npos) << r.stderrText;
+    }
+    for (const char* settings : {"[1]", R"({"latency": -1})", R"({"fill": {"video": true}})",
+                                 R"({"duplicates": 2})", R"({"shout": 1})"}) {
+        auto r = RunScript("state\n", d, 1, AdsArgs(d, settings));
+        EXPECT_EQ(r.exitCode, 2) << settings;
+        EXPECT_TRUE(r.stdoutText.empty()) << settings;
+    }
+}
+
+TEST(AdsScript, TheSameSeedReplaysTheSameAdverts) {
+    auto d = Dir("replay");
+    const std::string script =
+        "play\nwait 14\npause\nresume\nwait 1\nstate\nads close\nwait 1\nstate\nlog\n";
+    std::string args = AdsArgs(d, R"({"seed": 3, "loadFailure": {"interstitial": 0.5}, "duplicates": 0.3})");
+    auto a = RunScript(script, d / "a", 9, args);
+    auto b = RunScript(script, d / "b", 9, args);
+    ASSERT_EQ(a.exitCode, 0) << a.stderrText;
+    EXPECT_EQ(a.stdoutText, b.stdoutText);
+}
+
+}  // namespace
