@@ -124,7 +124,7 @@ void BuildAdvertScreen(engine::World& world) {
     Image* tag = W::Box(s, "AdTag", W::kTopLeft, {40, -24}, {56, 32}, Color::Hex(0xffc83d), 6);
     W::Label(tag->transform(), "Text", "Ad", W::kCentre, {0, 1}, {56, 30}, 22, W::kInk);
     W::Box(s, "Icon", W::kLeft, {160, 0}, {100, 100}, Color::Hex(0x48c6ef), 24, Color::Hex(0x6f86d6));
-    W::Label(s, "Line", "GEM TOWER  \u2022  Play free today!", W::kLeft, {560, 0}, {640, 70}, 40, W::kInk,
+    W::Label(s, "Line", "GEM TOWER  \u2022  Play free today!", W::kLeft, {520, 0}, {560, 70}, 38, W::kInk,
              engine::TextAlign::Left);
     W::TextButton(s, "Open", W::kRight, {-130, 0}, {200, 90}, W::kBlue, "OPEN", 40, "OnBannerClicked", [] {
         if (auto* net = platform::InstalledLocalAdNetwork()) net->Click();

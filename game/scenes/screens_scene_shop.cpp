@@ -42,6 +42,11 @@ StateShop* ScreensScene::BuildShop(engine::World& world) {
                              {50, 260, 104}, {0, 330, 116}};
     for (const auto& p : pile) W::Coin(c, "PileCoin", W::kCentre, {p[0], p[1]}, p[2]);
 
+    // Under the offer, seen once it is taken.
+    W::Label(c, "Taken", "Enjoy your coins!", W::kCentre, {0, -130}, {760, 70}, 48, W::kInk);
+    W::Label(c, "TakenNote", "Open the shop again for another video.", W::kCentre, {0, -200},
+             {760, 50}, 34, W::kInkSoft);
+
     // The offer: its object is the parent of the video button.
     RectTransform* offer = W::Node(c, "FreeVideoOffer", W::kCentre, {0, -170}, {760, 330});
     Transform& o = offer->transform();
