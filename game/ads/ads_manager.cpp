@@ -57,20 +57,26 @@ void AdsManager::Init() {
         [this](bool available) { isRewardedVideoAvailable.store(available, std::memory_order_release); });
 }
 
+void AdsManager::ResumeUnlessShowing() {
+    // A refused request must not let time run behind an advert still on screen.
+    if (_Adapter && _Adapter->AdvertInProgress()) return;
+    ResumeGame();
+}
+
 void AdsManager::ShowRewardVideo(AdResult callback, const std::string& reason) {
     HoldGame();
     if (_Adapter && _Adapter->ShowAdsReward(std::move(callback), reason)) {
         ResetPacing();
         return;
     }
-    ResumeGame();
+    ResumeUnlessShowing();
 }
 
 void AdsManager::ShowInterstitial(AdResult callback, const std::string& reason, bool) {
     if (!GameEventLog::sessionFlag || !IsInterstitialAvailabie()) {
         GameEventLog::sessionFlag = true;
         if (callback) callback(false);
-        ResumeGame();
+        ResumeUnlessShowing();
         return;
     }
     // One overlay at a time: a request during the wait is refused like one

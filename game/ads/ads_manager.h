@@ -74,6 +74,7 @@ public:
 private:
     engine::Routine DelayedInterstitial(AdResult callback, std::string reason);
     void StopListening();
+    void ResumeUnlessShowing();
 
     IronSourceAdapter* _Adapter = nullptr;
     std::atomic<bool> isRewardedVideoAvailable{false};

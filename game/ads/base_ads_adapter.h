@@ -63,6 +63,10 @@ public:
     void SetMBannerVisibility(bool v) { mBannerVisibility = v; }
     bool RewardedVideoShowing() const { return mRewardedVideoShowing; }
     bool InterstitialShowing() const { return mInterstitialShowing; }
+    /// An advert was handed to the network and has not closed or failed yet.
+    bool AdvertInProgress() const {
+        return mInterstitialEndCallback || mVideoRewardCallback || mInterstitialShowing || mRewardedVideoShowing;
+    }
     bool Inited() const { return mInited; }
     BannerPosition bannerPosition() const { return mBannerPosition; }
     bool AdsEnabled(AdsType t) const { return mAdsEnable[static_cast<size_t>(t)]; }

@@ -55,6 +55,7 @@ TEST_F(FacadeTest, InterstitialShowsTheLoadingOverlayFirstAndRefusesASecondBefor
     EXPECT_FALSE(second.last);
     EXPECT_TRUE(GameEventLog::sessionFlag) << "a refusal re-arms the flag";
     EXPECT_FALSE(overlay->IsShowing());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "and leaves the advert on screen holding time";
 
     agent->events.onInterstitialAdClosedEvent.Raise();
     Drain();
