@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ads_fixture.h"
 #include "engine/time.h"
 #include "engine/ui/ui_system.h"
