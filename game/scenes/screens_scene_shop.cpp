@@ -1,6 +1,7 @@
 // The coin shop pop-up.
 
 #include "engine/ui/canvas.h"
+#include "game/audio_ui/ui_shifter.h"
 #include "game/board/constant.h"
 #include "game/scenes/screens_scene.h"
 #include "game/scenes/ui_widgets.h"
@@ -76,6 +77,7 @@ StateShop* ScreensScene::BuildShop(engine::World& world) {
 
     // The shop's own counter needs no way into the shop.
     shop->CoinHolder = BuildCoinCounter(t, nullptr);
+    root->AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(*shop->CoinHolder)};
     return shop;
 }
 
