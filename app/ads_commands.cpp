@@ -61,8 +61,11 @@ nlohmann::ordered_json AdsCommands::State() {
     j["rewardAvailable"] = ads && ads->IsRewardAvailable();
     j["rewardShowing"] = ads && ads->IsRewardShowing();
     j["interstitialReady"] = ads && ads->IsInterstitialAvailabie();
-    j["interstitialState"] = adapter ? ToString(adapter->mInterstitialLoadState) : nullptr;
-    j["bannerState"] = adapter ? ToString(adapter->mBannerLoadState) : nullptr;
+    // Without an adapter (no ads installed) the states are null, not a null text.
+    j["interstitialState"] = adapter ? nlohmann::ordered_json(ToString(adapter->mInterstitialLoadState))
+                                     : nlohmann::ordered_json(nullptr);
+    j["bannerState"] = adapter ? nlohmann::ordered_json(ToString(adapter->mBannerLoadState))
+                               : nlohmann::ordered_json(nullptr);
     platform::LocalAdNetwork* net = platform::InstalledLocalAdNetwork();
     if (auto s = net ? net->showing() : std::nullopt) {
         j["showing"] = {{"kind", platform::ToString(s->kind)},
