@@ -1,54 +1,429 @@
-// Cost of one headless frame (physics, component updates, tweens) on a full
-// board. Compare against the 16.67 ms budget of a 60 fps frame.
+// Cost of one headless frame (physics, component updates, tweens) on a live
+// board, against the 16.67 ms budget of a 60 fps frame, and of one physics
+// tick against a bare Box2D world built the same way.
+//
+// Board cases, at 40 cubes (the game's 5-wide pit) and 150 (a 15-wide one):
+//   resting  every cube asleep, what most frames between shots look like
+//   awake    every cube woken each frame, as right after a shot shakes a pile
+//   falling  a pile released a little above the floor, falling and settling
+//   churn    shots landing on the pile and merging
+// Every frame is timed on its own; each case reports the median and the 99th
+// percentile (the mean is Google Benchmark's own column), and the heap
+// allocations made per frame while measured (per shot as well in churn).
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
-#include "game/scenes/game_app.h"
+#include "alloc_count.h"
+#include "engine/physics.h"
+#include "game/board/block.h"
 #include "game/board/game_manager.h"
+#include "game/scenes/game_app.h"
 #include "game/screens/state_manager.h"
 
 namespace {
 
-// Rows of cubes whose numbers differ from every neighbour, so nothing merges
-// and the pile stays as built.
-std::unique_ptr<pellix::GameApp> FullBoard(int columns, int rows) {
-    static const std::string dir =
-        (std::filesystem::temp_directory_path() / "pellix-bench").string();
-    std::filesystem::remove_all(dir);
-    pellix::GameOptions o;
-    o.dataDir = dir;
-    o.pit.innerHalfWidth = columns * 0.52f;
-    o.pit.wallHeight = rows + 3.0f;
-    // The spawn point (and with it the danger box) above the pile, so that
-    // the full board does not end the game and freeze it under a pop-up.
-    o.pit.spawnY = rows + 4.0f;
-    auto app = std::make_unique<pellix::GameApp>(o);
-    pellix::GameManager* gm = app->board();
-    pellix::StateManager::instance()->CloseAllNow();
-    gm->Play();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            float x = (c - (columns - 1) / 2.0f) * 1.02f;
-            gm->RestoreBlock({x, 0.5f + r * 1.01f, 0}, {0, 0, 0}, (c + 2 * r) % 5);
-        }
-    for (int i = 0; i < 240; ++i) app->Frame(pellix::GameApp::kHeadlessFrame);
-    return app;
+using Clock = std::chrono::steady_clock;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSpacing = 1.02f;  // column pitch of a built pile
+constexpr float kRowPitch = 1.01f;
+
+// Medians by case name, so a later case can print its ratio to an earlier one.
+std::map<std::string, double>& Medians() {
+    static std::map<std::string, double> m;
+    return m;
 }
 
-void Frame(benchmark::State& state, int columns, int rows) {
-    auto app = FullBoard(columns, rows);
-    if (app->board()->IsFinish() || app->board()->Blocks().size() != static_cast<size_t>(columns * rows)) {
-        state.SkipWithError("the board did not settle as built");
-        return;
+class FrameTimes {
+public:
+    explicit FrameTimes(benchmark::State& state) : state_(state) { us_.reserve(1 << 16); }
+
+    template <typename F>
+    void Time(F&& f) {
+        const auto start = Clock::now();
+        f();
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        state_.SetIterationTime(s);
+        if (us_.size() < us_.capacity()) us_.push_back(s * 1e6);
     }
-    for (auto _ : state) app->Frame(pellix::GameApp::kHeadlessFrame);
-    if (app->engine().lastPhysicsSteps() != 1) state.SkipWithError("physics did not step every frame");
-    state.counters["cubes"] = static_cast<double>(app->board()->Blocks().size());
+
+    double Median() { return Percentile(0.5); }
+
+    void Report(const std::string& name, const char* ratioTo = nullptr) {
+        const double median = Median();
+        state_.counters["median_us"] = median;
+        state_.counters["p99_us"] = Percentile(0.99);
+        Medians()[name] = median;
+        if (ratioTo) {
+            auto it = Medians().find(ratioTo);
+            if (it != Medians().end() && it->second > 0) state_.counters["x_bare"] = median / it->second;
+        }
+    }
+
+private:
+    double Percentile(double q) {
+        if (us_.empty()) return 0;
+        std::vector<double> v = us_;
+        const auto k = static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
+        std::nth_element(v.begin(), v.begin() + k, v.end());
+        return v[static_cast<std::size_t>(k)];
+    }
+    benchmark::State& state_;
+    std::vector<double> us_;
+};
+
+float ColumnX(int c, int columns) { return (static_cast<float>(c) - (columns - 1) / 2.0f) * kSpacing; }
+
+// Numbers differing from every neighbour, diagonals included, and a merge on
+// top of a column making a number that none of its new neighbours shows, so
+// a pile stays as built and a shot merges once.
+int PileIndex(int c, int r) { return (2 * c + 3 * r) % 7; }
+
+struct Board {
+    std::unique_ptr<pellix::GameApp> app;
+    pellix::GameManager* gm = nullptr;
+    int columns = 0, rows = 0;
+
+    // `lift`: rows spaced this much apart and this far off the floor (0 = a
+    // pile resting as built).
+    Board(int columns_, int rows_, float lift = 0) : columns(columns_), rows(rows_) {
+        static const std::string dir =
+            (std::filesystem::temp_directory_path() / "pellix-bench").string();
+        std::filesystem::remove_all(dir);
+        pellix::GameOptions o;
+        o.dataDir = dir;
+        o.pit.innerHalfWidth = columns * 0.52f;
+        const float top = rows * (kRowPitch + lift) + lift;
+        o.pit.wallHeight = top + 3.0f;
+        // The spawn point (and with it the danger box) above the pile, so that
+        // the full board does not end the game and freeze it under a pop-up.
+        o.pit.spawnY = top + 4.0f;
+        app = std::make_unique<pellix::GameApp>(o);
+        gm = app->board();
+        pellix::StateManager::instance()->CloseAllNow();
+        gm->Play();
+        Place(lift);
+        if (lift == 0)
+            for (int i = 0; i < 240; ++i) app->Frame(pellix::GameApp::kHeadlessFrame);
+    }
+
+    engine::Vec3 Slot(int c, int r, float lift) const {
+        return {ColumnX(c, columns), 0.5f + lift + r * (kRowPitch + lift), 0};
+    }
+
+    void Place(float lift) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) gm->RestoreBlock(Slot(c, r, lift), {0, 0, 0}, PileIndex(c, r));
+    }
+
+    // Puts every cube back where Place put it, still, for the pile to fall again.
+    void Lift(float lift) {
+        // Blocks() keeps the order Place added them in while nothing merges.
+        const std::vector<pellix::Block*>& blocks = gm->Blocks();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const int c = static_cast<int>(i) % columns, r = static_cast<int>(i) / columns;
+            blocks[i]->transform().SetPosition(Slot(c, r, lift));
+            blocks[i]->transform().SetLocalEulerAngles({0, 0, 0});
+            blocks[i]->Rig->SetVelocity({0, 0, 0});
+            blocks[i]->Rig->SetAngularVelocity(0);
+        }
+    }
+
+    void WakeAll() {
+        for (pellix::Block* b : gm->Blocks()) b->Rig->SetVelocity({0, 0, 0});
+    }
+
+    bool Intact() const {
+        return !gm->IsFinish() && gm->Blocks().size() == static_cast<std::size_t>(columns * rows);
+    }
+    std::size_t Cubes() const { return gm->Blocks().size(); }
+};
+
+const char* CaseName(const char* kind, int cubes) {
+    static std::map<std::string, std::string> names;
+    std::string key = std::string(kind) + "/" + std::to_string(cubes);
+    return names.emplace(key, key).first->second.c_str();
 }
+
+void Allocations(benchmark::State& state, std::uint64_t before, double frames) {
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::HeapAllocations() - before) / std::max(1.0, frames);
+}
+
+// ---- whole frames -----------------------------------------------------------
+
+void FrameResting(benchmark::State& state, int columns, int rows) {
+    Board board(columns, rows);
+    if (!board.Intact()) return state.SkipWithError("the board did not settle as built");
+    FrameTimes t(state);
+    for (int i = 0; i < 60; ++i) board.app->Frame(pellix::GameApp::kHeadlessFrame);
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    if (board.app->engine().lastPhysicsSteps() != 1) state.SkipWithError("physics did not step every frame");
+    if (!board.Intact()) state.SkipWithError("the pile changed while measured");
+    state.counters["cubes"] = static_cast<double>(board.Cubes());
+    t.Report(std::string("frame/resting/") + std::to_string(columns * rows));
+}
+
+void FrameAwake(benchmark::State& state, int columns, int rows) {
+    Board board(columns, rows);
+    if (!board.Intact()) return state.SkipWithError("the board did not settle as built");
+    FrameTimes t(state);
+    for (int i = 0; i < 60; ++i) {
+        board.WakeAll();
+        board.app->Frame(pellix::GameApp::kHeadlessFrame);
+    }
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) {
+        board.WakeAll();
+        t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+    }
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    if (!board.Intact()) state.SkipWithError("the pile changed while measured");
+    state.counters["cubes"] = static_cast<double>(board.Cubes());
+    t.Report(std::string("frame/awake/") + std::to_string(columns * rows));
+}
+
+constexpr float kFallLift = 0.25f;
+constexpr int kFallFrames = 180;  // the pile lands and mostly settles
+
+void FrameFalling(benchmark::State& state, int columns, int rows) {
+    Board board(columns, rows, kFallLift);
+    FrameTimes t(state);
+    // One fall unmeasured: pools and scratch buffers grow to their size.
+    for (int i = 0; i < kFallFrames; ++i) board.app->Frame(pellix::GameApp::kHeadlessFrame);
+    board.Lift(kFallLift);
+    int frame = 0;
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) {
+        if (frame == kFallFrames) {
+            board.Lift(kFallLift);
+            frame = 0;
+        }
+        t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+        ++frame;
+    }
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    if (!board.Intact()) state.SkipWithError("cubes merged or left while the pile fell");
+    state.counters["cubes"] = static_cast<double>(board.Cubes());
+    t.Report(std::string("frame/falling/") + std::to_string(columns * rows));
+}
+
+// Shots of the top cube's number down successive columns; each lands and
+// merges once. The board is rebuilt (unmeasured) before the tops run into
+// numbers that would chain.
+void FrameChurn(benchmark::State& state, int columns, int rows) {
+    constexpr int kFramesPerShot = 45;
+    auto board = std::make_unique<Board>(columns, rows);
+    FrameTimes t(state);
+    int frame = 0, shots = 0, shotsThisBoard = 0;
+    std::uint64_t allocs = 0, measuredFrames = 0;
+    auto shoot = [&] {
+        pellix::Block* next = board->gm->CurrentInitBlock();
+        if (!next || !next->CanShoot()) return false;
+        const int c = shotsThisBoard % columns;
+        pellix::Block* top = nullptr;
+        for (pellix::Block* b : board->gm->Blocks())
+            if (std::abs(b->transform().position().x - ColumnX(c, columns)) < 0.4f &&
+                (!top || b->transform().position().y > top->transform().position().y))
+                top = b;
+        if (!top) return false;
+        next->SetIndex(top->Index());
+        engine::Vec3 p = next->transform().position();
+        next->transform().SetPosition({ColumnX(c, columns), p.y, p.z});
+        board->gm->Shoot();
+        ++shotsThisBoard;
+        return true;
+    };
+    // A first round unmeasured, for the pools to fill.
+    for (int i = 0; i < columns * kFramesPerShot; ++i) {
+        if (i % kFramesPerShot == 0) shoot();
+        board->app->Frame(pellix::GameApp::kHeadlessFrame);
+    }
+    std::uint64_t start = bench::HeapAllocations();
+    for (auto _ : state) {
+        if (frame % kFramesPerShot == 0) {
+            pellix::StateManager::instance()->CloseAllNow();
+            board->gm->SetDisableTouch(false);
+            if (shotsThisBoard >= 2 * columns || board->gm->IsFinish()) {
+                allocs += bench::HeapAllocations() - start;
+                board.reset();  // one game at a time: the board is a singleton
+                board = std::make_unique<Board>(columns, rows);
+                shotsThisBoard = 0;
+                start = bench::HeapAllocations();
+            }
+            if (shoot()) ++shots;
+        }
+        t.Time([&] { board->app->Frame(pellix::GameApp::kHeadlessFrame); });
+        ++frame;
+        ++measuredFrames;
+    }
+    allocs += bench::HeapAllocations() - start;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<double>(1, measuredFrames);
+    state.counters["allocs_per_shot"] = static_cast<double>(allocs) / std::max(1, shots);
+    state.counters["cubes"] = static_cast<double>(board->Cubes());
+    t.Report(std::string("frame/churn/") + std::to_string(columns * rows));
+}
+
+// ---- one physics tick: ours against bare Box2D --------------------------------
+
+// A bare Box2D pit built like the game's: same walls, cube boxes shrunk by the
+// same rounding skin, same damping, friction, restitution and iterations, a
+// sensor box per cube the size of the game's trigger.
+struct BarePit {
+    b2World world{b2Vec2(0, -9.81f)};
+    std::vector<b2Body*> cubes;
+    int columns, rows;
+
+    static void Box(b2Body* body, b2Vec2 half, b2Vec2 at, bool sensor, float friction, float restitution) {
+        const float r = std::min(b2_polygonRadius, 0.25f * std::min(half.x, half.y));
+        b2PolygonShape shape;
+        shape.SetAsBox(half.x - r, half.y - r, at, 0);
+        shape.m_radius = r;
+        b2FixtureDef fd;
+        fd.shape = &shape;
+        fd.isSensor = sensor;
+        fd.density = sensor ? 0.0f : half.x * half.y / ((half.x - r) * (half.y - r));
+        fd.friction = friction;
+        fd.restitution = restitution;
+        body->CreateFixture(&fd);
+    }
+
+    BarePit(int columns_, int rows_, float lift = 0) : columns(columns_), rows(rows_) {
+        const float w = columns * 0.52f;
+        const float top = rows * (kRowPitch + lift) + lift;
+        const float wallHeight = top + 3.0f;
+        b2BodyDef sd;
+        auto wall = [&](b2Vec2 at, b2Vec2 half) {
+            sd.position = at;
+            Box(world.CreateBody(&sd), half, b2Vec2_zero, false, 0.4f, 0);
+        };
+        wall({0, -0.5f}, {w + 0.6f, 0.5f});
+        wall({-w - 0.3f, wallHeight / 2}, {0.3f, wallHeight / 2});
+        wall({w + 0.3f, wallHeight / 2}, {0.3f, wallHeight / 2});
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                b2BodyDef bd;
+                bd.type = b2_dynamicBody;
+                bd.linearDamping = 0.1f;
+                bd.angularDamping = 0.6f;
+                b2Body* b = world.CreateBody(&bd);
+                Box(b, {0.5f, 0.5f}, b2Vec2_zero, false, 0.5f, 0.05f);
+                Box(b, {0.53f, 0.53f}, b2Vec2_zero, true, 0.6f, 0);
+                cubes.push_back(b);
+            }
+        Lift(lift);
+        if (lift == 0) {
+            for (int i = 0; i < 240; ++i) Step();
+            // Box2D alone keeps a packed pile awake on contact flicker; put it
+            // to sleep as the game's world does, for a like-for-like rest.
+            for (b2Body* b : cubes) b->SetAwake(false);
+        }
+    }
+
+    void Lift(float lift) {
+        for (std::size_t i = 0; i < cubes.size(); ++i) {
+            const int c = static_cast<int>(i) % columns, r = static_cast<int>(i) / columns;
+            cubes[i]->SetTransform({ColumnX(c, columns), 0.5f + lift + r * (kRowPitch + lift)}, 0);
+            cubes[i]->SetLinearVelocity(b2Vec2_zero);
+            cubes[i]->SetAngularVelocity(0);
+            cubes[i]->SetAwake(true);
+        }
+    }
+
+    void WakeAll() {
+        for (b2Body* b : cubes) {
+            b->SetLinearVelocity(b2Vec2_zero);
+            b->SetAwake(true);
+        }
+    }
+
+    void Step() { world.Step(kDt, 10, 6); }
+};
+
+enum class Pile { Resting, Awake, Falling };
+
+const char* PileName(Pile p) {
+    return p == Pile::Resting ? "resting" : p == Pile::Awake ? "awake" : "falling";
+}
+
+void BareTick(benchmark::State& state, Pile pile, int columns, int rows) {
+    BarePit pit(columns, rows, pile == Pile::Falling ? kFallLift : 0);
+    FrameTimes t(state);
+    int frame = 0;
+    for (auto _ : state) {
+        if (pile == Pile::Awake) pit.WakeAll();
+        if (pile == Pile::Falling && frame == kFallFrames) {
+            pit.Lift(kFallLift);
+            frame = 0;
+        }
+        t.Time([&] { pit.Step(); });
+        ++frame;
+    }
+    t.Report(std::string("bare/") + PileName(pile) + "/" + std::to_string(columns * rows));
+}
+
+// Our tick as the game runs it: moved poses pushed, the server's step with its
+// sleep and trigger bookkeeping, poses written back, trigger-stay delivered.
+void Tick(benchmark::State& state, Pile pile, int columns, int rows) {
+    Board board(columns, rows, pile == Pile::Falling ? kFallLift : 0);
+    if (pile != Pile::Falling && !board.Intact()) return state.SkipWithError("the board did not settle as built");
+    FrameTimes t(state);
+    int frame = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (pile == Pile::Awake) board.WakeAll();
+        if (pile != Pile::Falling) engine::Physics::Step(kDt);
+    }
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) {
+        if (pile == Pile::Awake) board.WakeAll();
+        if (pile == Pile::Falling && frame == kFallFrames) {
+            board.Lift(kFallLift);
+            frame = 0;
+        }
+        t.Time([] { engine::Physics::Step(kDt); });
+        ++frame;
+    }
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    const std::string suffix = std::string(PileName(pile)) + "/" + std::to_string(columns * rows);
+    t.Report("tick/" + suffix, ("bare/" + suffix).c_str());
+}
+
+void Register() {
+    struct Size {
+        int columns, rows;
+    };
+    for (Size s : {Size{5, 8}, Size{15, 10}}) {
+        const int n = s.columns * s.rows;
+        auto reg = [&](const char* kind, auto fn) {
+            benchmark::RegisterBenchmark(CaseName(kind, n), fn, s.columns, s.rows)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        };
+        reg("Frame/resting", FrameResting);
+        reg("Frame/awake", FrameAwake);
+        reg("Frame/falling", FrameFalling);
+        reg("Frame/churn", FrameChurn);
+        for (Pile p : {Pile::Resting, Pile::Awake, Pile::Falling}) {
+            const std::string kind = PileName(p);
+            benchmark::RegisterBenchmark(CaseName(("Bare/" + kind).c_str(), n), BareTick, p, s.columns, s.rows)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(CaseName(("Tick/" + kind).c_str(), n), Tick, p, s.columns, s.rows)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+const bool g_registered = (Register(), true);
 
 }  // namespace
-
-BENCHMARK_CAPTURE(Frame, full_pit_40, 5, 8)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Frame, stress_150, 15, 10)->Unit(benchmark::kMicrosecond);
