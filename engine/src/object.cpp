@@ -74,6 +74,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.RefreshActive();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -120,10 +121,13 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_.activeSelf_) return false;
-    return true;
+void GameObject::RefreshActive() {
+    const Transform* p = transform_.parent_;
+    const bool now = activeSelf_ && (!p || p->owner_.activeInHierarchy_);
+    // A subtree already right stays right below.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* k : transform_.children_) k->owner_.RefreshActive();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -144,6 +148,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActive();
     bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }
@@ -327,9 +332,14 @@ void World::DestroyNow(GameObject* o) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
         o->transform().parent_ = nullptr;
+        o->RefreshActive();
     }
-    for (Transform* k : o->transform().children_) k->parent_ = nullptr;
+    std::vector<Transform*> kids = std::move(o->transform().children_);
     o->transform().children_.clear();
+    for (Transform* k : kids) {
+        k->parent_ = nullptr;
+        k->owner_.RefreshActive();
+    }
 }
 
 void World::FlushDestroyed() {

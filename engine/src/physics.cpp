@@ -1,18 +1,29 @@
 #include "engine/physics.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace engine {
 namespace {
 PhysicsWorld* g_world = nullptr;
 std::vector<Rigidbody*> g_bodies;
 std::vector<Collider*> g_colliders;
-std::unordered_set<const Collider*> g_live;
+// Components by their server collider's index: a pair names its colliders
+// by handle, and a handle whose collider went away (or whose slot was reused)
+// finds nothing.
+std::vector<Collider*> g_byIndex;
+// Trigger pairs being delivered; handlers may change the server's list.
+std::vector<TriggerContact> g_delivering;
+std::vector<ColliderId> g_overlapIds;
 
-Collider* FromUser(std::uint64_t user) {
-    auto* c = reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(user));
-    return g_live.count(c) ? c : nullptr;
+Collider* FromId(ColliderId id) {
+    if (id.index >= g_byIndex.size()) return nullptr;
+    Collider* c = g_byIndex[id.index];
+    return c && c->id() == id ? c : nullptr;
+}
+
+void Forget(const Collider* c) {
+    if (c->id().Valid() && c->id().index < g_byIndex.size() && g_byIndex[c->id().index] == c)
+        g_byIndex[c->id().index] = nullptr;
 }
 
 bool Usable(const Collider* c) { return c && c->isActiveAndEnabled() && !c->gameObject().IsDestroyed(); }
@@ -27,10 +38,7 @@ float AngleZ(const Transform& t) {
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
 
-void Collider::Awake() {
-    g_colliders.push_back(this);
-    g_live.insert(this);
-}
+void Collider::Awake() { g_colliders.push_back(this); }
 
 void Collider::OnEnable() {
     if (g_world && id_.Valid()) g_world->SetColliderEnabled(id_, true);
@@ -45,10 +53,10 @@ void Collider::OnDisable() {
 void Collider::OnDestroy() {
     if (g_world && id_.Valid()) g_world->SetColliderEnabled(id_, false);
     if (g_world && ownBody_.Valid()) g_world->DestroyBody(ownBody_);
+    Forget(this);
     id_ = {};
     ownBody_ = {};
     std::erase(g_colliders, this);
-    g_live.erase(this);
 }
 
 BoxDef BoxCollider::Shape() const {
@@ -116,6 +124,7 @@ bool Rigidbody::IsSleeping() const { return g_world && id_.Valid() && !g_world->
 
 void Physics::SetWorld(PhysicsWorld* world) {
     g_world = world;
+    g_byIndex.clear();
     // Handles of another server mean nothing here.
     for (Rigidbody* rb : g_bodies) {
         rb->id_ = {};
@@ -145,6 +154,7 @@ void Physics::Sync() {
         def.angularDamping = rb->angularDrag;
         def.gravityScale = rb->useGravity ? 1.0f : 0.0f;
         def.bullet = rb->bullet;
+        rb->syncedBullet_ = rb->bullet;
         rb->id_ = g_world->CreateBody(def);
         g_world->SetConstraints(rb->id_, rb->constraints_);
         g_world->SetBodyActive(rb->id_, rb->isActiveAndEnabled());
@@ -171,6 +181,10 @@ void Physics::Sync() {
             g_world->SetBodyActive(body, c->isActiveAndEnabled());
         }
         c->id_ = g_world->AddBox(body, c->Shape());
+        if (c->id_.Valid()) {
+            if (g_byIndex.size() <= c->id_.index) g_byIndex.resize(c->id_.index + 1, nullptr);
+            g_byIndex[c->id_.index] = c;
+        }
         g_world->SetColliderEnabled(c->id_, c->isActiveAndEnabled());
     }
     for (Rigidbody* rb : massDirty) g_world->SetMass(rb->id_, rb->mass);
@@ -181,6 +195,10 @@ void Physics::Sync() {
             Vec3 p = t.position();
             g_world->SetPose(rb->id_, {p.x, p.y}, AngleZ(t));
             rb->syncedVersion_ = t.version();
+        }
+        if (rb->bullet != rb->syncedBullet_) {
+            rb->syncedBullet_ = rb->bullet;
+            g_world->SetBullet(rb->id_, rb->bullet);
         }
         if (rb->hasPendingVelocity_) {
             rb->hasPendingVelocity_ = false;
@@ -205,6 +223,8 @@ void Physics::Step(float dt) {
     for (Rigidbody* rb : g_bodies) {
         if (!rb->isActiveAndEnabled() || !rb->id_.Valid()) continue;
         if ((rb->constraints_ & FreezeAll) == FreezeAll) continue;
+        // A body that slept through the step is where it was written last.
+        if (!g_world->MovedInLastStep(rb->id_)) continue;
         Transform& t = rb->transform();
         Vec2 p = g_world->Position(rb->id_);
         float z = t.position().z;
@@ -217,10 +237,10 @@ void Physics::Step(float dt) {
         rb->syncedVersion_ = t.version();
     }
     // Copy: handlers may disable colliders or give objects back to a pool.
-    std::vector<TriggerContact> contacts = g_world->TriggerContacts();
-    for (const TriggerContact& tc : contacts) {
-        Collider* trig = FromUser(g_world->User(tc.trigger));
-        Collider* other = FromUser(g_world->User(tc.other));
+    g_delivering.assign(g_world->TriggerContacts().begin(), g_world->TriggerContacts().end());
+    for (const TriggerContact& tc : g_delivering) {
+        Collider* trig = FromId(tc.trigger);
+        Collider* other = FromId(tc.other);
         if (!Usable(trig) || !Usable(other)) continue;
         GameObject& o = trig->gameObject();
         for (size_t i = 0; i < o.components().size(); ++i) {
@@ -234,13 +254,19 @@ void Physics::Step(float dt) {
 
 std::vector<Collider*> Physics::OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask) {
     std::vector<Collider*> out;
-    if (!g_world) return out;
+    OverlapBox(center, halfExtents, layerMask, out);
+    return out;
+}
+
+void Physics::OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    if (!g_world) return;
     Sync();
-    for (ColliderId id : g_world->OverlapBox(center, halfExtents, layerMask)) {
-        Collider* c = FromUser(g_world->User(id));
+    g_world->OverlapBox(center, halfExtents, layerMask, true, g_overlapIds);
+    for (ColliderId id : g_overlapIds) {
+        Collider* c = FromId(id);
         if (Usable(c)) out.push_back(c);
     }
-    return out;
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
@@ -249,7 +275,7 @@ std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float ma
     Sync();
     auto hit = g_world->Raycast(origin, direction, maxDistance, layerMask);
     if (!hit) return std::nullopt;
-    Collider* c = FromUser(g_world->User(hit->collider));
+    Collider* c = FromId(hit->collider);
     if (!Usable(c)) return std::nullopt;
     return RaycastHit{c, hit->point, hit->distance};
 }

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -105,6 +106,8 @@ struct PhysicsWorld::Impl {
         std::uint32_t constraints = 0;
         float massOverride = 0;  // 0: density-based
         float stillTime = 0;     // seconds spent below the sleep tolerances
+        bool awakeBefore = false;  // awake when the last step began
+        bool moved = false;        // awake at some point of the last step
         std::vector<std::uint32_t> colliders;
     };
     struct ColliderSlot {
@@ -129,6 +132,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeBodies;
     std::vector<std::uint32_t> freeColliders;
     std::vector<TriggerContact> triggers;
+    std::vector<TriggerContact> kept, freshA, freshB, merged;  // scratch of UpdateTriggers
+    // Colliders that may have moved or changed since the last step; only
+    // their trigger pairs are looked at again.
+    std::vector<std::uint8_t> dirty;
     int bodyCount = 0;
     mutable std::vector<std::uint32_t> scratch;
     std::vector<std::uint32_t> parent;  // union-find over body slots
@@ -148,6 +155,14 @@ struct PhysicsWorld::Impl {
     const ColliderSlot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(std::uint32_t index) const { return {index, colliders[index].gen}; }
+
+    void MarkDirty(std::uint32_t collider) {
+        if (dirty.size() <= collider) dirty.resize(colliders.size(), 1);
+        dirty[collider] = 1;
+    }
+    void MarkDirty(const BodySlot& s) {
+        for (std::uint32_t c : s.colliders) MarkDirty(c);
+    }
 
     static std::uint32_t NextGen(std::uint32_t gen) { return gen == UINT32_MAX ? 1 : gen + 1; }
 
@@ -306,6 +321,7 @@ struct PhysicsWorld::Impl {
     void SleepStillGroups(float dt) {
         const std::size_t n = bodies.size();
         parent.resize(n);
+        bool anyAwake = false;
         for (std::size_t i = 0; i < n; ++i) {
             parent[i] = static_cast<std::uint32_t>(i);
             BodySlot& s = bodies[i];
@@ -314,12 +330,15 @@ struct PhysicsWorld::Impl {
                 s.stillTime = 0;
                 continue;
             }
+            anyAwake = true;
             const float v2 = s.body->GetLinearVelocity().LengthSquared();
             const float w = s.body->GetAngularVelocity();
             const bool still = v2 <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
                                w * w <= b2_angularSleepTolerance * b2_angularSleepTolerance;
             s.stillTime = still ? s.stillTime + dt : 0;
         }
+        // A pile that sleeps whole has no group to put to sleep.
+        if (!anyAwake) return;
         for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
             if (!c->IsTouching()) continue;
             b2Body* a = c->GetFixtureA()->GetBody();
@@ -356,21 +375,53 @@ struct PhysicsWorld::Impl {
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
     }
 
-    void RebuildTriggers() {
-        triggers.clear();
-        for (std::uint32_t t = 0; t < colliders.size(); ++t) {
-            const ColliderSlot& trig = colliders[t];
-            if (!trig.def.isTrigger || !Live(trig)) continue;
-            const WorldBox tb = BoxOf(trig);
-            const bool trigStatic = bodies[trig.body].kind == BodyKind::Static;
-            Candidates(Bounds(tb, 0));
-            for (std::uint32_t o : scratch) {
-                const ColliderSlot& other = colliders[o];
-                if (other.body == trig.body || !Live(other)) continue;
-                if (trigStatic && bodies[other.body].kind == BodyKind::Static) continue;
-                if (Overlap(tb, BoxOf(other))) triggers.push_back({IdOf(t), IdOf(o)});
+    bool Pairable(const ColliderSlot& trig, const ColliderSlot& other) const {
+        if (other.body == trig.body || !Live(other)) return false;
+        return !(bodies[trig.body].kind == BodyKind::Static && bodies[other.body].kind == BodyKind::Static);
+    }
+
+    // Overlaps change only where something moved or changed: pairs of two
+    // colliders that both stood still keep last step's answer, and only the
+    // pairs of dirty colliders are tested again. The list comes out as a full
+    // rebuild would give it, ordered by trigger then other.
+    void UpdateTriggers() {
+        if (dirty.size() < colliders.size()) dirty.resize(colliders.size(), 1);
+        kept.clear();
+        for (const TriggerContact& p : triggers)
+            if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
+        freshA.clear();
+        freshB.clear();
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            if (!dirty[i]) continue;
+            const ColliderSlot& c = colliders[i];
+            if (!Live(c)) continue;
+            const WorldBox cb = BoxOf(c);
+            Candidates(Bounds(cb, 0));
+            if (c.def.isTrigger) {
+                for (std::uint32_t o : scratch) {
+                    const ColliderSlot& other = colliders[o];
+                    if (!Pairable(c, other)) continue;
+                    if (Overlap(cb, BoxOf(other))) freshA.push_back({IdOf(i), IdOf(o)});
+                }
+            }
+            // Still triggers that this collider moved into (or out of).
+            for (std::uint32_t t : scratch) {
+                const ColliderSlot& trig = colliders[t];
+                if (dirty[t] || !trig.def.isTrigger || !Live(trig) || !Pairable(trig, c)) continue;
+                if (Overlap(BoxOf(trig), cb)) freshB.push_back({IdOf(t), IdOf(i)});
             }
         }
+        auto before = [](const TriggerContact& a, const TriggerContact& b) {
+            return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
+                                                      : a.other.index < b.other.index;
+        };
+        std::sort(freshB.begin(), freshB.end(), before);
+        merged.clear();
+        std::merge(kept.begin(), kept.end(), freshA.begin(), freshA.end(), std::back_inserter(merged), before);
+        triggers.clear();
+        std::merge(merged.begin(), merged.end(), freshB.begin(), freshB.end(), std::back_inserter(triggers),
+                   before);
+        std::fill(dirty.begin(), dirty.end(), 0);
     }
 };
 
@@ -422,6 +473,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Impl::BodySlot* s = m.Find(id);
     if (!s) return;
     m.WakeAround(*s);
+    m.MarkDirty(*s);
     for (std::uint32_t c : s->colliders) {
         Impl::ColliderSlot& cs = m.colliders[c];
         cs.alive = false;
@@ -506,6 +558,7 @@ ColliderId PhysicsWorld::AddBox(BodyId bodyId, const BoxDef& def) {
     c.enabled = true;
     c.def = def;
     s->colliders.push_back(index);
+    m.MarkDirty(index);
     m.RefreshMass(*s);
     return {index, c.gen};
 }
@@ -516,6 +569,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     if (!c) return;
     Impl::BodySlot& s = m.bodies[c->body];
     m.WakeAround(*c);
+    m.MarkDirty(id.index);
     s.body->DestroyFixture(c->fixture);
     std::erase(s.colliders, id.index);
     c->fixture = nullptr;
@@ -536,6 +590,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     if (!c || c->enabled == enabled) return;
     Impl::BodySlot& s = m.bodies[c->body];
     if (!enabled) m.WakeAround(*c);
+    m.MarkDirty(id.index);
     c->enabled = enabled;
     c->fixture->SetFilterData(Impl::FilterFor(enabled && !c->def.isTrigger));
     c->fixture->SetDensity(enabled && !c->def.isTrigger ? Impl::CoreDensity(c->def) : 0.0f);
@@ -554,6 +609,7 @@ void PhysicsWorld::SetBodyActive(BodyId id, bool active) {
     Impl::BodySlot* s = m.Find(id);
     if (!s || s->active == active) return;
     if (!active) m.WakeAround(*s);
+    m.MarkDirty(*s);
     s->active = active;
     s->body->SetEnabled(active);
     if (active) {
@@ -577,6 +633,7 @@ void PhysicsWorld::SetConstraints(BodyId id, std::uint32_t mask) {
         mask &= constraints::kAll;
     }
     s->constraints = mask;
+    m.MarkDirty(*s);
     m.ApplyConstraints(*s);
 }
 
@@ -594,6 +651,7 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angleDeg) {
         return;
     }
     m.WakeAround(*s);
+    m.MarkDirty(*s);
     s->body->SetTransform(b2Vec2(position.x, position.y), angleDeg * kDeg2Rad);
     if (s->joint) m.BuildJoint(*s);
     m.WakeAround(*s);
@@ -666,6 +724,21 @@ float PhysicsWorld::Mass(BodyId id) const {
     return s ? s->body->GetMass() : 0.0f;
 }
 
+bool PhysicsWorld::MovedInLastStep(BodyId id) const {
+    const Impl::BodySlot* s = impl_->Find(id);
+    return s && s->moved;
+}
+
+void PhysicsWorld::SetBullet(BodyId id, bool bullet) {
+    Impl::BodySlot* s = impl_->Find(id);
+    if (s) s->body->SetBullet(bullet);
+}
+
+bool PhysicsWorld::IsBullet(BodyId id) const {
+    const Impl::BodySlot* s = impl_->Find(id);
+    return s && s->body->IsBullet();
+}
+
 bool PhysicsWorld::IsAwake(BodyId id) const {
     const Impl::BodySlot* s = impl_->Find(id);
     return s && s->active && s->body->IsAwake();
@@ -676,9 +749,16 @@ void PhysicsWorld::Step(float dt) {
         Log::Error("PhysicsWorld::Step: dt must be finite and > 0; step skipped");
         return;
     }
-    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
-    impl_->SleepStillGroups(dt);
-    impl_->RebuildTriggers();
+    Impl& m = *impl_;
+    for (Impl::BodySlot& s : m.bodies)
+        s.awakeBefore = s.alive && s.active && s.kind != BodyKind::Static && s.body->IsAwake();
+    m.world.Step(dt, kVelocityIterations, kPositionIterations);
+    m.SleepStillGroups(dt);
+    for (Impl::BodySlot& s : m.bodies) {
+        s.moved = s.alive && s.active && s.kind != BodyKind::Static && (s.awakeBefore || s.body->IsAwake());
+        if (s.moved) m.MarkDirty(s);
+    }
+    m.UpdateTriggers();
 }
 
 const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const {
@@ -689,10 +769,17 @@ std::vector<ColliderId> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents,
                                                  std::uint32_t layerMask,
                                                  bool includeTriggers) const {
     std::vector<ColliderId> out;
+    OverlapBox(center, halfExtents, layerMask, includeTriggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask, bool includeTriggers,
+                              std::vector<ColliderId>& out) const {
+    out.clear();
     if (!Finite(center) || !Finite(halfExtents) || halfExtents.x < 0 || halfExtents.y < 0 ||
         halfExtents.z < 0) {
         Log::Error("PhysicsWorld::OverlapBox: bad centre or half extents; nothing found");
-        return out;
+        return;
     }
     const Impl& m = *impl_;
     WorldBox query;
@@ -709,7 +796,6 @@ std::vector<ColliderId> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents,
         if ((layerMask & (1u << c.def.layer)) == 0) continue;
         if (Overlap(query, m.BoxOf(c))) out.push_back(m.IdOf(i));
     }
-    return out;
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,

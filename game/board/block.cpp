@@ -16,6 +16,14 @@ using engine::Ease;
 using engine::Tweens;
 using engine::Vec3;
 
+namespace {
+// The shot in play, until it has landed and come to rest. While it is, every
+// cube takes continuous collision: its impact shoves the cubes it lands on
+// faster than a step can stop them short of the cubes below.
+const Block* g_shotInPlay = nullptr;
+}  // namespace
+
+
 void Block::SetColliders(bool on) {
     if (BlockCollition) BlockCollition->SetEnabled(on);
     if (BlockTrigger) BlockTrigger->SetEnabled(on);
@@ -28,6 +36,7 @@ void Block::SetHeld() {
 
 void Block::OnInit(int i, bool withCoin) {
     GameManager::instance()->ForgetBlock(this);
+    if (g_shotInPlay == this) g_shotInPlay = nullptr;
     if (Outline) Outline->outlineWidth = 0;
     hasCoin = withCoin;
     if (Coin) {
@@ -76,12 +85,33 @@ void Block::UpdateBlockBaseOnIndex() {
     for (engine::CubeRenderer* t : texts) t->label = text;
 }
 
+void Block::SetShooting(bool shooting) {
+    isShooting = shooting;
+    if (shooting) g_shotInPlay = this;
+}
+
+void Block::Update() {
+    if (!Rig) return;
+    const Vec3 v = Rig->velocity();
+    const bool fast = v.x * v.x + v.y * v.y >= kBulletSpeed * kBulletSpeed;
+    if (g_shotInPlay == this && !isShooting && !fast) g_shotInPlay = nullptr;
+    // Otherwise only a cube fast enough to sink into another within a step
+    // needs it (one falling into a gap a merge left): bullets cost time and
+    // keep a falling pile from going to sleep, and most cubes sit still.
+    Rig->bullet = g_shotInPlay || fast;
+}
+
+void Block::OnDestroy() {
+    if (g_shotInPlay == this) g_shotInPlay = nullptr;
+}
+
 void Block::OnShoot() {
     SetColliders(true);
     UpdateConstraint();
     Rig->SetVelocity({0, -20, 0});
+    SetShooting(true);
     IsShootingTween.Kill();
-    IsShootingTween = Tweens().DelayedCall(1.0f, [this] { isShooting = false; }, Clock::Real);
+    IsShootingTween = Tweens().DelayedCall(1.0f, [this] { SetShooting(false); }, Clock::Real);
 }
 
 void Block::UpdateConstraint() { Rig->SetConstraints(FreeConstraints); }
@@ -110,7 +140,7 @@ void Block::OnInitAfterMatch(Vec3 angle) {
     transform().SetLocalEulerAngles(ExtensionMethods::ConvertToRightAngle(angle));
     SetColliders(true);
     IsShootingTween.Kill();
-    isShooting = false;
+    SetShooting(false);
     UpdateConstraint();
     isMatching = false;
 }
@@ -119,7 +149,7 @@ void Block::OnInitAferRestore(Vec3 angle) {
     SetColliders(true);
     transform().SetLocalEulerAngles(angle);
     IsShootingTween.Kill();
-    isShooting = false;
+    SetShooting(false);
     UpdateConstraint();
     isMatching = false;
 }
@@ -189,7 +219,7 @@ void Block::Land() {
     }
     VibrateManager::instance()->Haptic(HapticTypes::LightImpact);
     IsShootingTween.Kill();
-    isShooting = false;
+    SetShooting(false);
     AudioSystem::playEffect("put", 1);
 }
 
@@ -197,7 +227,8 @@ void Block::OnTriggerStay(engine::Collider& other) {
     if (isMatching) return;
     engine::GameObject& og = other.gameObject();
     if (og.CompareTag("Block")) {
-        Block* o = og.GetComponent<Block>();
+        Block* o = other.Owner<Block>();
+        if (!o) o = og.GetComponent<Block>();
         if (!o || o == this) return;
         if (o->isGold && isGold) return;
         // A partner that is merging or being removed is spoken for.

@@ -55,6 +55,8 @@ public:
     void CheatDoule();
 
     void OnTriggerStay(engine::Collider& other) override;
+    void Update() override;
+    void OnDestroy() override;
 
     /// Ends the shooting state the way a first contact does.
     void Land();
@@ -62,7 +64,12 @@ public:
 private:
     void SetHeld();
     void SetColliders(bool on);
+    void SetShooting(bool shooting);
     void CollectCoin();
+
+    // Below this speed (units/s) a cube moves too little per step to sink
+    // into another, and needs no continuous collision.
+    static constexpr float kBulletSpeed = 1.0f;
 
     bool isGold = false;
     int index = 0;

@@ -47,8 +47,12 @@ void GameManager::UpdateImageCountDown() {
 }
 
 void GameManager::DangerTest() {
-    for (engine::Collider* c : engine::Physics::OverlapBox(InitPos, {2.5f, 1.5f, 1.5f}, BoxOverlap)) {
-        Block* b = c->gameObject().GetComponent<Block>();
+    // Kept between frames: the test runs every frame and need not allocate.
+    static std::vector<engine::Collider*> hits;
+    engine::Physics::OverlapBox(InitPos, {2.5f, 1.5f, 1.5f}, BoxOverlap, hits);
+    for (engine::Collider* c : hits) {
+        Block* b = c->Owner<Block>();
+        if (!b) b = c->gameObject().GetComponent<Block>();
         if (!b || b->IsShooting()) continue;
         if (isDanger) return;
         isDanger = true;

@@ -29,7 +29,6 @@ GameObject* BuildBlock(engine::World& world) {
     rb->mass = 1.0f;
     rb->drag = 0.1f;
     rb->angularDrag = 0.6f;
-    rb->bullet = true;
     auto* solid = o->AddComponent<engine::BoxCollider>();
     solid->size = {1, 1, 1};
     solid->friction = 0.5f;
@@ -69,6 +68,8 @@ GameObject* BuildBlock(engine::World& world) {
     block->Outline = body;
     block->BlockCollition = solid;
     block->BlockTrigger = trigger;
+    solid->SetOwner(block);
+    trigger->SetOwner(block);
     block->GoldPart = &gold->transform();
     block->Coin = coin;
     block->texts = {body};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -146,22 +148,39 @@ void StateGame::OnPiggyBankFreeCoinClicked() {
 
 // ---- Countdown ---------------------------------------------------------------------
 
-std::string StateGame::CountDownText(float seconds) {
+namespace {
+// Writes the countdown as "12.<size=20>3</size>" into `out` without touching
+// the heap; returns its length.
+std::size_t FormatCountDown(float seconds, char (&out)[64]) {
     char buf[32];
     int n = std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(std::max(0.0f, seconds)));
-    std::string s(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    std::string_view s(buf, n > 0 ? static_cast<size_t>(n) : 0);
     // Whatever the process locale, the decimal mark is the last non-digit.
     size_t dot = s.find_last_not_of("0123456789");
-    std::string whole = dot == std::string::npos ? s : s.substr(0, dot);
-    std::string tenth = dot == std::string::npos ? "0" : s.substr(dot + 1);
-    return whole + ".<size=20>" + tenth + "</size>";
+    std::string_view whole = dot == std::string_view::npos ? s : s.substr(0, dot);
+    std::string_view tenth = dot == std::string_view::npos ? std::string_view("0") : s.substr(dot + 1);
+    int len = std::snprintf(out, sizeof out, "%.*s.<size=20>%.*s</size>", static_cast<int>(whole.size()),
+                            whole.data(), static_cast<int>(tenth.size()), tenth.data());
+    return len > 0 ? std::min(static_cast<size_t>(len), sizeof out - 1) : 0;
+}
+}  // namespace
+
+std::string StateGame::CountDownText(float seconds) {
+    char out[64];
+    return std::string(out, FormatCountDown(seconds, out));
 }
 
 void StateGame::Update() {
     if (!_canvas || !_canvas->enabled() || !piggyBankStartCountDown) return;
     if (PiggyBankFreeVideo) PiggyBankFreeVideo->interactable = Services::Get().IsRewardAvailable();
     piggyBankTimer = std::max(0.0f, piggyBankTimer - engine::Time::deltaTime());
-    if (PiggyBankCountDownText) PiggyBankCountDownText->text = CountDownText(piggyBankTimer);
+    if (PiggyBankCountDownText) {
+        // Rewritten only when the shown tenth changes, in place: no string is
+        // built per frame.
+        char out[64];
+        std::string_view now(out, FormatCountDown(piggyBankTimer, out));
+        if (PiggyBankCountDownText->text != now) PiggyBankCountDownText->text.assign(now);
+    }
     if (piggyBankTimer == 0) HidePiggyFreeCoin(true);
 }
 

@@ -116,3 +116,34 @@ TEST_F(EngineFrameTest, RayFromTheCameraThroughACubeOnScreenHitsIt) {
     Ray miss = renderer->ScreenPointToRay(empty);
     EXPECT_FALSE(Physics::Raycast(miss.origin, miss.direction, 1000, Physics::AllLayers).has_value());
 }
+
+TEST_F(EngineFrameTest, SleepingBodyKeepsItsPoseAndStillFollowsCodeAndBulletSwitches) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, false, false);
+    floor->GetComponent<BoxCollider>()->size = {10, 1, 1};
+    GameObject* cube = Box("cube", {0, 0.5f, 0}, true, false);
+    auto* rb = cube->GetComponent<Rigidbody>();
+    Frames(120);
+    ASSERT_TRUE(rb->IsSleeping());
+    const Vec3 rest = cube->transform().position();
+    const std::uint64_t version = cube->transform().version();
+    Frames(10);
+    EXPECT_EQ(cube->transform().version(), version) << "a sleeping body's pose is not rewritten";
+    EXPECT_EQ(cube->transform().position(), rest);
+
+    // Moved by code while asleep: the body goes there and falls from there.
+    cube->transform().SetPosition({2, 3, 0});
+    cube->transform().SetLocalEulerAngles({0, 0, 30});
+    Frames(1);
+    EXPECT_NEAR(cube->transform().position().x, 2, 1e-4);
+    EXPECT_LT(cube->transform().position().y, 3);
+    EXPECT_GT(cube->transform().position().y, 2.9f);
+    Frames(180);
+    EXPECT_NEAR(cube->transform().position().y, 0.5f, 0.05f);
+
+    rb->bullet = true;
+    Frames(1);
+    EXPECT_TRUE(Physics::world()->IsBullet(rb->id()));
+    rb->bullet = false;
+    Frames(1);
+    EXPECT_FALSE(Physics::world()->IsBullet(rb->id()));
+}

@@ -488,3 +488,104 @@ TEST_F(PhysicsWorldTest, StaleHandlesAndBadInputChangeNothing) {
 }
 
 }  // namespace
+
+// Overlaps are worked out again only where something moved or changed; the
+// list must still be what testing every pair afresh gives, step after step,
+// through sleeping piles, teleports, shots, toggles and removals.
+TEST_F(PhysicsWorldTest, TriggerListMatchesEveryPairTestedAfreshThroughChanges) {
+    const int width = 5;
+    BuildPit(width);
+    struct Box {
+        BodyId body;
+        ColliderId id;
+        Vec3 half;
+        bool trigger, isStatic;
+    };
+    std::vector<Box> boxes;
+    auto track = [&](BodyId body, ColliderId id, Vec3 half, bool trigger, bool isStatic) {
+        boxes.push_back({body, id, half, trigger, isStatic});
+    };
+    track(world_.BodyOf(floor_), floor_, {width * 0.5f + 1, 0.5f, 0.5f}, false, true);
+    track(world_.BodyOf(leftWall_), leftWall_, {0.5f, 15, 0.5f}, false, true);
+    track(world_.BodyOf(rightWall_), rightWall_, {0.5f, 15, 0.5f}, false, true);
+    std::vector<Cube> cubes = MakePile(width, 3);
+    for (const Cube& c : cubes) {
+        track(c.body, c.solid, {0.5f, 0.5f, 0.5f}, false, false);
+        track(c.body, c.trigger, {0.52f, 0.52f, 0.52f}, true, false);
+    }
+    BodyId zoneBody = world_.CreateBody({.kind = BodyKind::Static, .position = {0, 1}});
+    ColliderId zone = world_.AddBox(zoneBody, {.halfExtents = {1.5f, 0.3f, 0.5f}, .isTrigger = true});
+    track(zoneBody, zone, {1.5f, 0.3f, 0.5f}, true, true);
+
+    // Penetration depth along the separating axes (negative: apart).
+    auto depth = [&](const Box& a, const Box& b) {
+        auto frame = [&](const Box& x) {
+            const float r = world_.AngleDeg(x.body) * kDeg2Rad;
+            return std::make_tuple(world_.Position(x.body), std::cos(r), std::sin(r));
+        };
+        auto [pa, ca, sa] = frame(a);
+        auto [pb, cb, sb] = frame(b);
+        const float axes[4][2] = {{ca, sa}, {-sa, ca}, {cb, sb}, {-sb, cb}};
+        auto proj = [](const Box& x, float c, float s, float lx, float ly) {
+            return x.half.x * std::fabs(c * lx + s * ly) + x.half.y * std::fabs(-s * lx + c * ly);
+        };
+        float d = a.half.z + b.half.z;  // both at depth 0
+        for (const auto& l : axes) {
+            const float dist = std::fabs((pb.x - pa.x) * l[0] + (pb.y - pa.y) * l[1]);
+            d = std::min(d, proj(a, ca, sa, l[0], l[1]) + proj(b, cb, sb, l[0], l[1]) - dist);
+        }
+        return d;
+    };
+    auto check = [&](int step) {
+        const std::vector<TriggerContact>& got = world_.TriggerContacts();
+        ASSERT_EQ(got, Sorted(got)) << "step " << step;
+        ASSERT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << "step " << step;
+        for (const Box& t : boxes) {
+            if (!t.trigger) continue;
+            for (const Box& o : boxes) {
+                if (o.body == t.body || (t.isStatic && o.isStatic)) continue;
+                const bool live = world_.ColliderEnabled(t.id) && world_.ColliderEnabled(o.id) &&
+                                  world_.BodyActive(t.body) && world_.BodyActive(o.body);
+                const float d = live ? depth(t, o) : -1.0f;
+                if (std::fabs(d) < 1e-3f) continue;  // touching: either answer is float noise
+                const bool listed = std::find(got.begin(), got.end(), TriggerContact{t.id, o.id}) != got.end();
+                ASSERT_EQ(listed, d > 0) << "step " << step << " trigger " << t.id.index << " other "
+                                         << o.id.index << " depth " << d;
+            }
+        }
+    };
+
+    std::uint32_t rng = 12345;
+    auto next = [&](std::uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % n;
+    };
+    for (int step = 0; step < 900; ++step) {
+        if (step > 120 && step % 15 == 0) {
+            const Cube& c = cubes[next(static_cast<std::uint32_t>(cubes.size()))];
+            switch (next(6)) {
+                case 0: world_.SetPose(c.body, {ColumnX(width, static_cast<int>(next(5))), 6}, 0); break;
+                case 1: world_.SetVelocity(c.body, {0, -20}); break;
+                case 2: world_.SetColliderEnabled(c.trigger, !world_.ColliderEnabled(c.trigger)); break;
+                case 3: world_.SetBodyActive(c.body, !world_.BodyActive(c.body)); break;
+                case 4: world_.SetPose(zoneBody, {ColumnX(width, static_cast<int>(next(5))) * 0.5f, 0.5f + next(3)}, 0);
+                    break;
+                default: world_.SetColliderEnabled(c.solid, !world_.ColliderEnabled(c.solid)); break;
+            }
+        }
+        if (step == 600) {
+            // A removed cube's slots come back for the next one made.
+            const Cube gone = cubes.back();
+            cubes.pop_back();
+            world_.DestroyBody(gone.body);
+            std::erase_if(boxes, [&](const Box& b) { return b.body == gone.body; });
+            Cube fresh = MakeCube({0, 8});
+            cubes.push_back(fresh);
+            track(fresh.body, fresh.solid, {0.5f, 0.5f, 0.5f}, false, false);
+            track(fresh.body, fresh.trigger, {0.52f, 0.52f, 0.52f}, true, false);
+        }
+        world_.Step(kDt);
+        check(step);
+        if (HasFatalFailure()) return;
+    }
+}

@@ -17,6 +17,10 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
         Boot(seed);
         gm->Play();
         std::map<std::pair<Block*, Block*>, int> touchingEqual;  // frames two equal cubes rested side by side
+        // Frames since a merge put each cube on the board (-1: it was shot):
+        // a merged cube appears where the pair met and may push a neighbour
+        // aside for a moment, which is not one cube passing into another.
+        std::map<Block*, int> sinceMerge;
         int shots = 0;
         while (!gm->IsFinish() && shots < 400) {
             AnswerPrompts(*gm);
@@ -27,6 +31,17 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
             for (int f = 0; f < 40 && !gm->IsFinish(); ++f) {
                 Frames(1);
                 const auto& blocks = gm->Blocks();
+                std::map<Block*, int> seen;
+                for (Block* b : blocks) {
+                    auto it = sinceMerge.find(b);
+                    seen[b] = it == sinceMerge.end() ? (b->IsShooting() ? -1 : 0)
+                                                     : (it->second < 0 ? -1 : it->second + 1);
+                }
+                sinceMerge.swap(seen);
+                auto justMerged = [&](Block* b) {
+                    int n = sinceMerge[b];
+                    return n >= 0 && n < 60;
+                };
                 for (Block* b : blocks) {
                     engine::Vec3 p = b->transform().position();
                     ASSERT_GT(p.y, 0.3f) << "seed " << seed << ": a cube sank through the floor";
@@ -38,8 +53,14 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
                     for (size_t j = i + 1; j < blocks.size(); ++j) {
                         Block* a = blocks[i];
                         Block* b = blocks[j];
-                        if (a->Index() != b->Index() || a->IsShooting() || b->IsShooting()) continue;
                         engine::Vec3 d = a->transform().position() - b->transform().position();
+                        // Unit cubes come no closer than face to face unless
+                        // one went into the other.
+                        if (!justMerged(a) && !justMerged(b)) {
+                            ASSERT_GT(std::hypot(d.x, d.y), 0.85f)
+                                << "seed " << seed << ": a cube went into another";
+                        }
+                        if (a->Index() != b->Index() || a->IsShooting() || b->IsShooting()) continue;
                         bool faceToFace = (std::fabs(d.x) < 1.01f && std::fabs(d.y) < 0.5f) ||
                                           (std::fabs(d.y) < 1.01f && std::fabs(d.x) < 0.5f);
                         int& n = touchingEqual[{a, b}];

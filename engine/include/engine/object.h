@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -129,12 +130,12 @@ public:
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -168,12 +169,17 @@ private:
     friend class Transform;
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowActive);
+    // Recomputes the cached activeInHierarchy of this object and its subtree.
+    void RefreshActive();
 
     World& world_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    // Kept up to date on every activation or re-parenting, so that the loops
+    // over every object each frame need not climb the hierarchy.
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
     Transform transform_;

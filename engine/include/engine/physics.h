@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object.h"
@@ -38,6 +39,19 @@ public:
     Rigidbody* attachedRigidbody() const;
     ColliderId id() const { return id_; }
 
+    /// The component this collider stands for (a cube for its boxes), so that
+    /// whoever it touches finds it without searching the object. Null, or a
+    /// different type, gives null.
+    template <typename T>
+    void SetOwner(T* owner) {
+        owner_ = owner;
+        ownerType_ = owner ? &typeid(T) : nullptr;
+    }
+    template <typename T>
+    T* Owner() const {
+        return ownerType_ && *ownerType_ == typeid(T) ? static_cast<T*>(owner_) : nullptr;
+    }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -49,6 +63,10 @@ protected:
     ColliderId id_{};
     BodyId ownBody_{};  // a static body for a collider without a rigidbody
     std::uint64_t syncedVersion_ = ~0ull;
+
+private:
+    void* owner_ = nullptr;
+    const std::type_info* ownerType_ = nullptr;
 };
 
 class BoxCollider : public Collider {
@@ -67,7 +85,8 @@ public:
     float drag = 0.05f;
     float angularDrag = 0.05f;
     bool useGravity = true;
-    /// Continuous collision against other moving bodies (fast shots).
+    /// Continuous collision against other moving bodies (fast shots); may be
+    /// switched at any time, it reaches the body at the next sync.
     bool bullet = false;
 
     std::uint32_t constraints() const { return constraints_; }
@@ -90,6 +109,7 @@ private:
     std::uint32_t constraints_ = FreezePositionZ | FreezeRotationX | FreezeRotationY;
     Vec3 pendingVelocity_{};
     bool hasPendingVelocity_ = false;
+    bool syncedBullet_ = false;
     std::uint64_t syncedVersion_ = ~0ull;
 };
 
@@ -112,6 +132,8 @@ public:
     static void Sync();
 
     static std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask);
+    /// The same into `out` (cleared first), which keeps its capacity between calls.
+    static void OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask, std::vector<Collider*>& out);
     static std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                              std::uint32_t layerMask);
     static constexpr std::uint32_t AllLayers = 0xffffffffu;

@@ -163,6 +163,14 @@ public:
     float Mass(BodyId body) const;
 
     bool IsAwake(BodyId body) const;
+    /// Whether the body was awake at some point of the last step, so that its
+    /// pose may have changed in it. Static, inactive and sleeping bodies stay put.
+    bool MovedInLastStep(BodyId body) const;
+
+    /// Continuous collision against other moving bodies too, switched at any
+    /// time (see BodyDef::bullet).
+    void SetBullet(BodyId body, bool bullet);
+    bool IsBullet(BodyId body) const;
 
     /// Advances one fixed step of `dt` seconds (> 0), then rebuilds
     /// TriggerContacts(). A bad dt logs an error and changes nothing.
@@ -181,6 +189,9 @@ public:
     /// collider index. Enabled colliders of active bodies on `layerMask` only.
     std::vector<ColliderId> OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask,
                                        bool includeTriggers = true) const;
+    /// The same into `out` (cleared first), which keeps its capacity between calls.
+    void OverlapBox(Vec3 center, Vec3 halfExtents, std::uint32_t layerMask, bool includeTriggers,
+                    std::vector<ColliderId>& out) const;
 
     /// Nearest box entered by the 3-D ray within maxDistance (may be infinite).
     /// `direction` need not be unit length. A box that contains the origin is
