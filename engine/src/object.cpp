@@ -102,6 +102,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeI
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    object_->world().Touch();
     if (!object_->activeInHierarchy() || object_->IsDestroyed()) return;
     if (enabled) {
         if (!enabledCalled_ && !object_->world().building()) {
@@ -127,6 +128,7 @@ void GameObject::RefreshActive() {
     // A subtree already right stays right below.
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    world_.Touch();
     for (Transform* k : transform_.children_) k->owner_.RefreshActive();
 }
 
@@ -134,6 +136,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    world_.Touch();
     if (activeInHierarchy() && !destroyed_ && !world_.building()) {
         raw->awoken_ = true;
         raw->Awake();
@@ -209,6 +212,7 @@ World* World::Current() { return g_current; }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    Touch();
     GameObject* o = objects_.back().get();
     if (parent) o->transform().SetParent(parent, false);
     return o;
@@ -229,6 +233,7 @@ void World::Destroy(GameObject* object) {
     }
     object->destroyed_ = true;
     hasPendingDestroy_ = true;
+    Touch();
 }
 
 void World::ClearScene() {
@@ -276,21 +281,49 @@ GameObject* World::Find(const std::string& name) const {
 
 void World::UpdateComponents() {
     // Start runs for every component due to start before any Update of this frame.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
-            if (c->enabled_ && !c->started_) {
-                c->started_ = true;
-                c->Start();
+    if (startedAt_ != structure_) {
+        const std::uint64_t before = structure_;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            for (size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
+                if (c->enabled_ && !c->started_) {
+                    c->started_ = true;
+                    c->Start();
+                }
             }
         }
+        // A Start that changed things may have left something due.
+        if (structure_ == before) startedAt_ = structure_;
     }
-    for (size_t i = 0; i < objects_.size(); ++i) {
+    if (listedAt_ != structure_) {
+        updaters_.clear();
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            const GameObject* o = objects_[i].get();
+            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            for (size_t j = 0; j < o->components_.size(); ++j)
+                if (!o->components_[j]->updateless_)
+                    updaters_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+        }
+        listedAt_ = structure_;
+    }
+    const std::uint64_t at = structure_;
+    for (const Updater& u : updaters_) {
+        GameObject* o = objects_[u.object].get();
+        Component* c = o->components_[u.component].get();
+        if (c->enabled_ && c->started_ && o->activeInHierarchy() && !o->destroyed_) c->Update();
+        // Something changed under the list: the rest of the pass walks
+        // every object, as if there had been no list.
+        if (structure_ != at) return UpdateFrom(u.object, u.component + 1);
+    }
+}
+
+void World::UpdateFrom(size_t first, size_t firstComponent) {
+    for (size_t i = first; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (size_t j = 0; j < o->components_.size(); ++j) {
+        for (size_t j = i == first ? firstComponent : 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
             // A component added during this pass starts next frame.
             if (c->enabled_ && c->started_ && o->activeInHierarchy() && !o->destroyed_) c->Update();
@@ -348,6 +381,7 @@ void World::FlushDestroyed() {
     for (auto& o : objects_)
         if (o->destroyed_) DestroyNow(o.get());
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    Touch();
 }
 
 }  // namespace engine

@@ -21,7 +21,9 @@ constexpr const char* kRegularFile = "DejaVuSans.ttf";
 constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
 constexpr size_t kMaxFonts = 64;
 constexpr size_t kMaxImages = 512;
-constexpr size_t kMaxImageBytes = size_t{48} << 20;
+// Text images are textures in process memory on software renderers; a
+// countdown alone makes a new one every tenth of a second.
+constexpr size_t kMaxImageBytes = size_t{12} << 20;
 constexpr int kMaxImageSide = 8192;
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {

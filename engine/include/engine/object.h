@@ -96,7 +96,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    /// Overrides need not call this one: it only notes that the component
+    /// has nothing to do every frame, so the frame loop stops visiting it.
+    virtual void Update() { updateless_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -116,6 +118,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool updateless_ = false;     // its Update is the empty one above
 };
 
 class GameObject {
@@ -242,7 +245,21 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     void DestroyNow(GameObject* object);
+    void UpdateFrom(size_t object, size_t component);
+    // Bumped whenever what the frame loops visit may change: an object or a
+    // component added, an activation, an enabling, a destruction. While it
+    // stands still, nothing new is due to start and the list of components
+    // with an Update holds.
+    void Touch() { ++structure_; }
+    struct Updater {
+        std::uint32_t object, component;
+    };
+    std::uint64_t structure_ = 0;
+    std::uint64_t startedAt_ = ~0ull;
+    std::uint64_t listedAt_ = ~0ull;
+    std::vector<Updater> updaters_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<DestroyHook> destroyHooks_;
     bool hasPendingDestroy_ = false;
