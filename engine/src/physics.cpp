@@ -245,7 +245,7 @@ void Physics::Step(float dt) {
         GameObject& o = trig->gameObject();
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component* comp = o.components()[i].get();
-            if (!comp->enabled()) continue;
+            if (!comp->enabled() || !comp->listensToTriggers()) continue;
             if (!Usable(trig) || !Usable(other)) break;
             comp->OnTriggerStay(*other);
         }

@@ -95,10 +95,14 @@ void Block::Update() {
     const Vec3 v = Rig->velocity();
     const bool fast = v.x * v.x + v.y * v.y >= kBulletSpeed * kBulletSpeed;
     if (g_shotInPlay == this && !isShooting && !fast) g_shotInPlay = nullptr;
-    // Otherwise only a cube fast enough to sink into another within a step
-    // needs it (one falling into a gap a merge left): bullets cost time and
+    // The shot shoves the cubes it lands on and its neighbours' columns;
+    // otherwise only a cube fast enough to sink into another within a step
+    // needs it (one falling into a gap a merge left). Bullets cost time and
     // keep a falling pile from going to sleep, and most cubes sit still.
-    Rig->bullet = g_shotInPlay || fast;
+    const bool nearShot =
+        g_shotInPlay &&
+        std::fabs(g_shotInPlay->transform().position().x - transform().position().x) < kShotReach;
+    Rig->bullet = nearShot || fast;
 }
 
 void Block::OnDestroy() {

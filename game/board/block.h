@@ -70,6 +70,9 @@ private:
     // Below this speed (units/s) a cube moves too little per step to sink
     // into another, and needs no continuous collision.
     static constexpr float kBulletSpeed = 1.0f;
+    // Cubes whose centres are this close sideways to a shot in play feel its
+    // impact: its own column and the next on either side.
+    static constexpr float kShotReach = 1.6f;
 
     bool isGold = false;
     int index = 0;

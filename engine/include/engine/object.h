@@ -104,7 +104,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     /// Once per physics step for every collider overlapping one of this
     /// object's trigger colliders.
-    virtual void OnTriggerStay(Collider& /*other*/) {}
+    /// Overrides need not call this one: it only notes that the component
+    /// does not listen, so that trigger delivery passes it by.
+    virtual void OnTriggerStay(Collider& /*other*/) { triggerless_ = true; }
+    bool listensToTriggers() const { return !triggerless_; }
     /// World-space drawing (cubes, effects); called for active components.
     virtual void Render3D(Renderer& /*renderer*/) {}
     /// Screen-space drawing after the 3-D pass, in object creation order.
@@ -119,6 +122,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool updateless_ = false;     // its Update is the empty one above
+    bool triggerless_ = false;    // its OnTriggerStay is the empty one above
 };
 
 class GameObject {
