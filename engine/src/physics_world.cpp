@@ -136,6 +136,7 @@ struct PhysicsWorld::Impl {
     // Colliders that may have moved or changed since the last step; only
     // their trigger pairs are looked at again.
     std::vector<std::uint8_t> dirty;
+    bool anyDirty = true;
     int bodyCount = 0;
     mutable std::vector<std::uint32_t> scratch;
     std::vector<std::uint32_t> parent;  // union-find over body slots
@@ -159,6 +160,7 @@ struct PhysicsWorld::Impl {
     void MarkDirty(std::uint32_t collider) {
         if (dirty.size() <= collider) dirty.resize(colliders.size(), 1);
         dirty[collider] = 1;
+        anyDirty = true;
     }
     void MarkDirty(const BodySlot& s) {
         for (std::uint32_t c : s.colliders) MarkDirty(c);
@@ -385,7 +387,12 @@ struct PhysicsWorld::Impl {
     // pairs of dirty colliders are tested again. The list comes out as a full
     // rebuild would give it, ordered by trigger then other.
     void UpdateTriggers() {
-        if (dirty.size() < colliders.size()) dirty.resize(colliders.size(), 1);
+        if (dirty.size() < colliders.size()) {
+            dirty.resize(colliders.size(), 1);
+            anyDirty = true;
+        }
+        // A world asleep and untouched keeps every pair it had.
+        if (!anyDirty) return;
         kept.clear();
         for (const TriggerContact& p : triggers)
             if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
@@ -422,6 +429,7 @@ struct PhysicsWorld::Impl {
         std::merge(merged.begin(), merged.end(), freshB.begin(), freshB.end(), std::back_inserter(triggers),
                    before);
         std::fill(dirty.begin(), dirty.end(), 0);
+        anyDirty = false;
     }
 };
 
