@@ -176,11 +176,18 @@ void GameObject::PropagateActivation(bool nowActive) {
             c->OnDisable();
         }
     }
-    std::vector<Transform*> kids = transform_.children_;
-    for (Transform* k : kids) {
-        GameObject& o = k->owner_;
+    // The children as they were before any handler ran, copied onto one
+    // stack shared by the nested calls, so that spawning from a pool does not
+    // allocate.
+    static std::vector<Transform*> stack;
+    const size_t base = stack.size();
+    stack.insert(stack.end(), transform_.children_.begin(), transform_.children_.end());
+    const size_t end = stack.size();
+    for (size_t i = base; i < end; ++i) {
+        GameObject& o = stack[i]->owner_;
         if (o.activeSelf_) o.PropagateActivation(nowActive);
     }
+    stack.resize(base);
 }
 
 // ---- World ------------------------------------------------------------------
