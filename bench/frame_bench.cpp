@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "alloc_count.h"
 #include "engine/physics.h"
 #include "game/board/block.h"
@@ -94,8 +96,15 @@ struct Board {
     // `lift`: rows spaced this much apart and this far off the floor (0 = a
     // pile resting as built).
     Board(int columns_, int rows_, float lift = 0) : columns(columns_), rows(rows_) {
+        // One folder per process: runs side by side must not clear each other's.
         static const std::string dir =
-            (std::filesystem::temp_directory_path() / "pellix-bench").string();
+            (std::filesystem::temp_directory_path() / ("pellix-bench-" + std::to_string(getpid()))).string();
+        static const struct Cleanup {
+            ~Cleanup() {
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+            }
+        } cleanup;
         std::filesystem::remove_all(dir);
         pellix::GameOptions o;
         o.dataDir = dir;
