@@ -228,7 +228,7 @@ void FrameFalling(benchmark::State& state, int columns, int rows) {
 
 // Shots of the top cube's number down successive columns; each lands and
 // merges once. The board is rebuilt (unmeasured) before the tops run into
-// numbers that would chain.
+// numbers that would chain, and plays a round unmeasured before it counts.
 void FrameChurn(benchmark::State& state, int columns, int rows) {
     constexpr int kFramesPerShot = 45;
     auto board = std::make_unique<Board>(columns, rows);
@@ -252,11 +252,14 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
         ++shotsThisBoard;
         return true;
     };
-    // A first round unmeasured, for the pools to fill.
-    for (int i = 0; i < columns * kFramesPerShot; ++i) {
-        if (i % kFramesPerShot == 0) shoot();
-        board->app->Frame(pellix::GameApp::kHeadlessFrame);
-    }
+    // A first round on every new board unmeasured, for its pools to fill.
+    auto warmUp = [&] {
+        for (int i = 0; i < columns * kFramesPerShot; ++i) {
+            if (i % kFramesPerShot == 0) shoot();
+            board->app->Frame(pellix::GameApp::kHeadlessFrame);
+        }
+    };
+    warmUp();
     std::uint64_t start = bench::HeapAllocations();
     for (auto _ : state) {
         if (frame % kFramesPerShot == 0) {
@@ -267,6 +270,7 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
                 board.reset();  // one game at a time: the board is a singleton
                 board = std::make_unique<Board>(columns, rows);
                 shotsThisBoard = 0;
+                warmUp();
                 start = bench::HeapAllocations();
             }
             if (shoot()) ++shots;
