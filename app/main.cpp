@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
@@ -11,6 +12,7 @@
 #include "engine/log.h"
 #include "game/services/game_services.h"
 #include "platform/local_ad_network.h"
+#include "platform/firebase.h"
 
 namespace {
 
@@ -69,7 +71,28 @@ int main(int argc, char** argv) {
         ->type_name("TOP")
         ->check(CLI::Range(0.0f, 960.0f));
     cli.add_option("--ads", adsFile, "settings of the local ad network (JSON): fill, failures, latency, seed");
+    pellix::GameOptions options;
+    std::string firebaseStatus = "Available";
+    std::string signIn = "ok";
+    std::string review = "ok";
+    double fetchTimeout = 5.0;
+    cli.add_option("--remote-config", options.platform.remoteConfigSource,
+                   "remote configuration: a JSON file or an http:// address (none: the defaults)");
+    cli.add_option("--fetch-timeout", fetchTimeout, "seconds after which the remote configuration fetch fails")
+        ->check(CLI::Range(0.0, 600.0));
+    cli.add_option("--firebase-status", firebaseStatus, "what the Firebase dependency check answers")
+        ->check(CLI::IsMember({"Available", "UnavailableDisabled", "UnavailableMissing", "UnavailableUpdating",
+                               "UnavailableOther"}));
+    cli.add_option("--sign-in", signIn, "whether Play Games sign-ins succeed")->check(CLI::IsMember({"ok", "fail"}));
+    cli.add_option("--review", review, "how the in-app review answers")
+        ->check(CLI::IsMember({"ok", "request-fails", "launch-fails"}));
     CLI11_PARSE(cli, argc, argv);
+    options.platform.dependencyStatus = *platform::firebase::ParseDependencyStatus(firebaseStatus);
+    options.platform.fetchTimeout = std::chrono::milliseconds(static_cast<long long>(fetchTimeout * 1000));
+    options.platform.signInSucceeds = signIn == "ok";
+    options.platform.reviewRequestSucceeds = review != "request-fails";
+    options.platform.reviewLaunchSucceeds = review != "launch-fails";
+    options.gameServices = true;
 
     engine::Log::SetEcho(verbose);
     engine::Log::SetEchoErrors(!headless);
@@ -89,7 +112,6 @@ int main(int argc, char** argv) {
         }
         adsConfig = *parsed;
     }
-    pellix::GameOptions options;
     options.makeServices = [adsConfig] {
         return std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig));
     };
@@ -111,6 +133,7 @@ int main(int argc, char** argv) {
         auto window = pellix::OpenDesktopWindow(std::cerr);
         if (!window) return 1;
         options.recordPath = record.empty() ? pellix::LastGameRecording(dataDir) : record;
+        options.startAtLoading = true;
         pellix::GameApp app(options);
         if (!record.empty() && !app.recorder()) {
             std::cerr << "pellix: " << app.recordError() << "\n";
@@ -156,6 +179,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.recordPath = record;
+    options.startAtLoading = pellix::ScriptRunner::StartsAtLoading(*commands);
     pellix::GameApp app(options);
     if (!record.empty() && !app.recorder()) {
         std::cerr << "pellix: " << app.recordError() << "\n";

@@ -1,6 +1,8 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <istream>
 #include <map>
@@ -20,6 +22,9 @@
 #include "game/board/game_manager.h"
 #include "game/screens/screen_catalog.h"
 #include "game/screens/state_manager.h"
+#include "game/services/scene_loader.h"
+#include "platform/event_log.h"
+#include "platform/tasks.h"
 
 namespace pellix {
 
@@ -52,6 +57,9 @@ const std::map<std::string, Signature>& Commands() {
         {"shot", {{Arg::Word}, {}}},
         {"quit", {{}, {}}},
         {"ads", {{Arg::Word}, {Arg::Word, Arg::Word}}},
+        {"loading", {{}, {}}},
+        {"waitgame", {{}, {}}},
+        {"events", {{}, {Arg::Int}}},
     };
     return k;
 }
@@ -101,8 +109,20 @@ long long I(const std::string& s) {
     return v;
 }
 
+/// Wall-clock bound of the wait for the work a frame handed to workers.
+constexpr auto kSettleLimit = std::chrono::seconds(2);
+
+/// One frame. Work the frame handed to the services' workers (dependency
+/// checks) ends before the next frame, so a script prints the same lines in
+/// the same order run after run.
+void Step(GameApp& app) {
+    long long mark = platform::Tasks::Started();
+    app.Frame(GameApp::kHeadlessFrame);
+    if (platform::Tasks::Started() > mark) platform::Tasks::WaitStartedSince(mark, kSettleLimit);
+}
+
 void Frames(GameApp& app, long long n) {
-    for (long long i = 0; i < n; ++i) app.Frame(GameApp::kHeadlessFrame);
+    for (long long i = 0; i < n; ++i) Step(app);
 }
 
 /// `press` names a screen and a handler that the game has.
@@ -162,11 +182,29 @@ bool HomeIsOpen() {
 }
 
 constexpr int kPlayWaitFrames = 600;
+/// Wall-clock bound of `waitgame` (and of `play` behind the loading screen).
+constexpr auto kGameWaitLimit = std::chrono::seconds(30);
+constexpr size_t kDefaultEventCount = 10;
+
+/// Frames until the loading screen has let the game scene in. Past its
+/// minimum the loader only waits for the fetch, which runs on the wall
+/// clock, so from then on frames are paced to it.
+bool WaitForGame(GameApp& app) {
+    auto start = std::chrono::steady_clock::now();
+    while (!app.InGameScene()) {
+        if (std::chrono::steady_clock::now() - start > kGameWaitLimit) return false;
+        Step(app);
+        SceneLoader* loader = app.engine().world().FindObjectOfType<SceneLoader>();
+        if (loader && loader->timer > SceneLoader::kMinimumSeconds)
+            std::this_thread::sleep_for(std::chrono::duration<float>(ScriptRunner::kFrame));
+    }
+    return true;
+}
 
 bool ActsOnTheGameDirectly(const std::string& name) {
     static const std::set<std::string> kThroughInputOrReadOnly = {
         "frames", "wait", "down", "move", "up", "key", "press", "pause", "resume",
-        "play", "state", "prefs", "log", "shot", "quit"};
+        "play", "state", "prefs", "log", "shot", "quit", "loading", "waitgame", "events"};
     return !kThroughInputOrReadOnly.contains(name);
 }
 
@@ -212,6 +250,10 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
                 return std::nullopt;
             }
         }
+        if (c.name == "loading" && !out.empty()) {
+            error = where() + "'loading' must be the first command";
+            return std::nullopt;
+        }
         if (c.name == "press") {
             if (std::string why = CheckPress(c.args[0], c.args[1]); !why.empty()) {
                 error = where() + why;
@@ -233,15 +275,36 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
     return out;
 }
 
+bool ScriptRunner::StartsAtLoading(const std::vector<ScriptCommand>& commands) {
+    return !commands.empty() && commands.front().name == "loading";
+}
+
 int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, std::ostream& out,
                       std::ostream& err) {
-    GameManager* gm = app.board();
+    // The work the boot handed to workers (the remote fetch) ends first, for
+    // the same reason as in Step; a fetch that hangs is left to its timeout.
+    platform::Tasks::WaitIdle(kSettleLimit);
     for (const ScriptCommand& c : commands) {
         const auto& a = c.args;
         const std::string& n = c.name;
         // Input, frames and the background reach the recording on their own;
         // what else acts on the game goes into it as the command itself.
         if (ActsOnTheGameDirectly(n)) app.RecordCommand(CommandLine(c));
+        GameManager* gm = app.board();
+        const bool needsGame = n == "press" || n == "place";
+        if (needsGame && !gm) {
+            err << "line " << c.line << ": " << n << ": the game scene is not up yet (add waitgame)\n";
+            return 3;
+        }
+        if (n == "loading") {
+            // Read before the game boots (StartsAtLoading).
+        } else if (n == "waitgame" || (n == "play" && !gm)) {
+            if (!WaitForGame(app)) {
+                err << "line " << c.line << ": " << n << ": the loading screen did not let the game in\n";
+                return 3;
+            }
+            gm = app.board();
+        }
         if (n == "frames") {
             Frames(app, I(a[0]));
         } else if (n == "wait") {
@@ -278,7 +341,7 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                 int waited = 0;
                 // The home pop-up may still be opening behind the shield.
                 while (b && !Reachable(*b) && waited < kPlayWaitFrames) {
-                    app.Frame(kFrame);
+                    Step(app);
                     ++waited;
                 }
                 if (!b || !Reachable(*b)) {
@@ -286,7 +349,7 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                     return 3;
                 }
                 Tap(*b, "play");
-                for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) app.Frame(kFrame);
+                for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) Step(app);
                 if (HomeIsOpen()) {
                     err << "line " << c.line << ": play: the home pop-up did not close\n";
                     return 3;
@@ -325,6 +388,11 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                 err << "line " << c.line << ": " << why << '\n';
                 return 3;
             }
+        } else if (n == "events") {
+            size_t count = a.empty() ? kDefaultEventCount : static_cast<size_t>(I(a[0]));
+            nlohmann::json j = nlohmann::json::array();
+            for (const auto& e : platform::EventLog::Last(count)) j.push_back(e);
+            out << j.dump() << '\n';
         } else if (n == "quit") {
             break;
         }

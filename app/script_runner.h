@@ -31,6 +31,9 @@ public:
     static int Run(GameApp& app, const std::vector<ScriptCommand>& commands, std::ostream& out,
                    std::ostream& err);
 
+    /// The script asks to start at the loading screen (its first command is `loading`).
+    static bool StartsAtLoading(const std::vector<ScriptCommand>& commands);
+
     static constexpr float kFrame = GameApp::kHeadlessFrame;
 };
 

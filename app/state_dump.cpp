@@ -20,6 +20,9 @@
 #include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_manager.h"
+#include "engine/scene_manager.h"
+#include "game/services/firebase_remote_config_mgr.h"
+#include "game/services/scene_loader.h"
 
 namespace pellix {
 
@@ -69,13 +72,25 @@ nlohmann::ordered_json StockTexts(StateManager& screens) {
 }  // namespace
 
 nlohmann::ordered_json DumpState(GameApp& app) {
-    GameManager* gm = app.board();
-    BlockIndexController* range = BlockIndexController::instance();
     nlohmann::ordered_json s;
     s["frame"] = engine::Time::frameCount();
     s["time"] = Round4(engine::Time::time());
     s["realtime"] = Round4(engine::Time::realtimeSinceStartup());
     s["timeScale"] = Round4(engine::Time::timeScale());
+    s["scene"] = engine::SceneManager::ActiveSceneName();
+    s["remoteConfig"] = {
+        {"isFinish", FirebaseRemoteConfigMgr::isFinish.load()},
+        {"gameplay", FirebaseRemoteConfigMgr::timeBetween2IntersGameplay.load()},
+        {"general", FirebaseRemoteConfigMgr::timeBetween2IntersGeneral.load()},
+    };
+    GameManager* gm = app.board();
+    if (!gm) {
+        // The loading screen: the board and the screens do not exist yet.
+        if (SceneLoader* loader = app.engine().world().FindObjectOfType<SceneLoader>())
+            s["loading"] = {{"timer", Round4(loader->timer)}, {"progress", Round4(loader->Progress())}};
+        return s;
+    }
+    BlockIndexController* range = BlockIndexController::instance();
     s["score"] = gm->Score();
     s["highestIndex"] = gm->HighestIndex();
     s["botLimit"] = range->BotLimit();

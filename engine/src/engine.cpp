@@ -7,6 +7,7 @@
 #include "engine/renderer.h"
 #include "engine/routine.h"
 #include "engine/screen.h"
+#include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui/ui_scale.h"
@@ -78,6 +79,7 @@ void Engine::Frame(float realDelta) {
     Routines().Update(Time::deltaTime(), Time::unscaledDeltaTime());
     Tweens().Update(Time::deltaTime(), Time::unscaledDeltaTime());
     world_->FlushDestroyed();
+    SceneManager::EndOfFrame(*world_);
     Input::EndFrame();
 }
 

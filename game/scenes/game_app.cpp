@@ -12,6 +12,7 @@
 #include "engine/render_components.h"
 #include "engine/routine.h"
 #include "engine/screen.h"
+#include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
@@ -25,7 +26,17 @@
 #include "game/scenes/game_recorder.h"
 #include "game/scenes/game_scene.h"
 #include "game/core/services.h"
+#include "game/scenes/loading_scene.h"
+#include "game/services/firebase_instance.h"
+#include "game/services/firebase_messaging.h"
+#include "game/services/firebase_remote_config_mgr.h"
 #include "game/services/game_event_log.h"
+#include "game/services/game_services.h"
+#include "game/services/google_player_service_mgr.h"
+#include "game/services/rating_cotroller.h"
+#include "game/services/scene_loader.h"
+#include "game/services/tracking_manager.h"
+#include "platform/publisher_kit.h"
 
 namespace pellix {
 
@@ -41,8 +52,13 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     SaveGameManager::Reset();
     MainThreadDispatcher::Clear();
     GameEventLog::Reset();
+    FirebaseInstance::Reset();
+    FirebaseRemoteConfigMgr::Reset();
+    FirebaseMessaging::Reset();
+    TrackingManager::ResetStatics();
     // Installed before the scene is built, so that the board's start-up reaches them.
-    Services::Install(options.makeServices ? options.makeServices() : nullptr);
+    if (options.makeServices) Services::Install(options.makeServices());
+    else Services::Install(options.gameServices ? std::make_unique<GameServices>(nullptr) : nullptr);
     Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
@@ -68,13 +84,39 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
         else
             engine::Log::Info("Sound plays through SDL's " + engine::Audio::DriverName() + " driver");
     }
+    platform::StartPlatform(options.platform);
 
     engine_ = std::make_unique<engine::Engine>();
-    board_ = GameScene::Build(engine_->world(), options.pit);
-    board_->developmentKeys = options.developmentKeys;
+    engine::SceneManager::Reset();
+    engine::SceneManager::RegisterScene(LoadingScene::kBuildIndex, "Loading",
+                                        [](engine::World& w) { LoadingScene::Build(w); });
+    engine::SceneManager::RegisterScene(SceneLoader::kGameSceneIndex, "Game",
+                                        [this](engine::World& w) { BuildGameScene(w); });
+    engine::SceneManager::LoadScene(engine_->world(), options.startAtLoading ? LoadingScene::kBuildIndex
+                                                                            : SceneLoader::kGameSceneIndex);
+}
+
+void GameApp::BuildGameScene(engine::World& world) {
+    if (options_.gameServices) {
+        if (!options_.startAtLoading) {
+            // What the loading screen would have started.
+            platform::PublisherKit::Init();
+            world.CreateObject("FirebaseRemoteConfigMgr")->AddComponent<FirebaseRemoteConfigMgr>();
+        }
+        world.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
+        engine::GameObject* messaging = world.CreateObject("FirebaseMessaging");
+        messaging->AddComponent<FirebaseMessaging>();
+        messaging->AddComponent<CrashlyticsInit>();
+        world.CreateObject("GooglePlayerServiceMgr")->AddComponent<GooglePlayerServiceMgr>();
+        world.CreateObject("RatingCotroller")->AddComponent<RatingCotroller>();
+    }
+    board_ = GameScene::Build(world, options_.pit);
+    board_->developmentKeys = options_.developmentKeys;
 }
 
 GameApp::~GameApp() {
+    // Workers finish before the objects their callbacks may reach go away.
+    platform::StopPlatform();
     FinishRecording();
     recorder_.reset();
     if (wallClockFollowsFrames_) engine::WallClock::Reset();
@@ -83,13 +125,17 @@ GameApp::~GameApp() {
     engine::Audio::Close();
     engine::Screen::Reset();
     Services::Reset();
+    engine::SceneManager::Reset();
     engine::Preferences::Close();
 }
 
 void GameApp::Frame(float realDelta) {
-    if (recorder_) recorder_->BeforeFrame(realDelta);
+    // A recording starts with the game scene: a replay boots straight into it,
+    // and the loading screen's length depends on the network.
+    const bool inGame = InGameScene();
+    if (recorder_ && inGame) recorder_->BeforeFrame(realDelta);
     engine_->Frame(realDelta);
-    if (wallClockFollowsFrames_) GameRecorder::AdvanceWallClock(realDelta);
+    if (wallClockFollowsFrames_ && inGame) GameRecorder::AdvanceWallClock(realDelta);
     PaceToRealTime(realDelta);
 }
 
@@ -121,7 +167,7 @@ void GameApp::Render(engine::Renderer& renderer) {
 }
 
 void GameApp::Pause(bool paused) {
-    if (recorder_) recorder_->Background(paused);
+    if (recorder_ && InGameScene()) recorder_->Background(paused);
     engine_->ApplicationPause(paused);
     if (paused) return;
     if (auto* splash = engine_->world().FindObjectOfType<SplashAdCallback>()) splash->DidEnterForeground();

@@ -14,6 +14,7 @@
 #include "engine/renderer.h"
 #include "game/core/services.h"
 #include "game/scenes/game_scene.h"
+#include "platform/setup.h"
 
 namespace pellix {
 
@@ -45,6 +46,15 @@ struct GameOptions {
     /// Frames keep to the wall clock: a headless run that mixes its sound
     /// into a device or a file sounds as the window would.
     bool realTime = false;
+    /// Start at the loading screen, as the window does; off: straight at the
+    /// game scene (tests and scripts that do not ask for the loader).
+    bool startAtLoading = false;
+    /// The game's own services: analytics, remote pacing, leaderboards and
+    /// rating over the platform stand-ins, with their components in the scene
+    /// (`makeServices`, when set, still decides what is installed).
+    bool gameServices = false;
+    /// How the platform stand-ins answer in this run.
+    platform::PlatformSetup platform;
 };
 
 class GameApp {
@@ -55,7 +65,10 @@ public:
     GameApp& operator=(const GameApp&) = delete;
 
     engine::Engine& engine() { return *engine_; }
+    /// The board; none while the loading screen is up.
     GameManager* board() const { return board_; }
+    /// The game scene is up (it has been built).
+    bool InGameScene() const { return board_ != nullptr; }
     const GameOptions& options() const { return options_; }
 
     /// One frame of `realDelta` seconds.
@@ -84,6 +97,8 @@ public:
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 private:
+    void BuildGameScene(engine::World& world);
+
     GameOptions options_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::Renderer> offscreen_;

@@ -104,7 +104,7 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->StateGame = game;
     manager->states = {game};
     StateShop* shop = BuildShop(world);
-    manager->popups = {home, BuildPause(world), BuildPiggyBank(world), shop};
+    manager->popups = {home, BuildPause(world), BuildPiggyBank(world), shop, BuildLeaderboard(world)};
     ShopHammer* shopHammer = BuildShopHammer(world);
     ShopHammerColor* shopHammerColor = BuildShopHammerColor(world);
     manager->popups.push_back(BuildBoosterHammer(world));

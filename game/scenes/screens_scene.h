@@ -56,6 +56,7 @@ private:
     static ShopHammer* BuildShopHammer(engine::World& world);
     static ShopHammerColor* BuildShopHammerColor(engine::World& world);
     static StateShop* BuildShop(engine::World& world);
+    static GameState* BuildLeaderboard(engine::World& world);
     static GameState* BuildPlaceholder(engine::World& world, const std::string& name);
 
     /// The coin counter of a screen, top right, with its shop button bound to

@@ -17,6 +17,7 @@ const std::vector<ScreenEntry>& ScreenCatalog::All() {
          {"OnCloseClicked", "OnRestartClicked", "OnHomeClicked", "OnSoundClicked",
           "OnVibrateClicked", "MailUsClicked", "LeaderBoardClicked"}},
         {"PiggyBank", true, kClose},
+        {"Leaderboard", true, kClose},
         {"Shop", true, {"OnCloseClicked", "OnFreevideoClicked"}},
         {"StartFrom", true, kClose},
         {"Continue", true, kClose},

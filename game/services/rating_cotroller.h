@@ -1,0 +1,40 @@
+#pragma once
+/// Sends the player to the game's store page, and runs the in-app review
+/// flow, which falls back to the store page when it fails. "rate" in the
+/// progress store is 1 once a rating prompt sent the player to the store.
+/// Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/routine.h"
+#include "game/core/scene_singleton.h"
+#include "platform/review.h"
+
+namespace pellix {
+
+class RatingCotroller : public SceneSingleton<RatingCotroller> {
+public:
+    static const char* TypeName() { return "RatingCotroller"; }
+    static constexpr const char* kRateKey = "rate";
+    static constexpr const char* kStorePagePath = "/store/apps/details?id={0}";
+
+    std::unique_ptr<platform::ReviewManager> _reviewManager;
+    std::optional<platform::ReviewInfo> _playReviewInfo;
+
+    void Start() override;
+
+    static void Rate();
+    static bool isRated();
+    static void RedirectRate();
+    /// The store page of this application (build configuration).
+    static std::string StorePageUrl();
+    /// Starts the in-app review flow; it runs across frames.
+    void InAppRateAndroid();
+
+private:
+    engine::Routine ReviewFlow();
+};
+
+}  // namespace pellix

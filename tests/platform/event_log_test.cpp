@@ -1,0 +1,96 @@
+// The event log: whole JSON lines, in order, even when the writer is killed
+// or a torn tail was left behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/app_paths.h"
+#include "platform/event_log.h"
+
+namespace platform {
+namespace {
+
+class EventLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("pellix-events-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        engine::AppPaths::SetPersistentDataPath(dir_.string());
+        EventLog::Close();
+    }
+    void TearDown() override {
+        EventLog::Close();
+        engine::AppPaths::SetPersistentDataPath("");
+        std::filesystem::remove_all(dir_);
+    }
+    std::vector<std::string> Lines() const {
+        std::ifstream in(dir_ / EventLog::kFileName);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(EventLogTest, EachEventIsOneLineWithSinkNameParametersAndTime) {
+    EventLog::Append("firebase", "continueWithCoin", {{"price", 100}});
+    EventLog::Append("vantor", "first512", nlohmann::json::object());
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    auto first = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(first["sink"], "firebase");
+    EXPECT_EQ(first["name"], "continueWithCoin");
+    EXPECT_EQ(first["params"]["price"], 100);
+    EXPECT_EQ(first["time"].get<std::string>().size(), 24u) << first["time"];
+    auto last = EventLog::Last(1);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0]["name"], "first512");
+}
+
+TEST_F(EventLogTest, ATornLastLineIsCutBeforeTheNextEvent) {
+    std::ofstream(dir_ / EventLog::kFileName) << R"({"sink":"vantor","name":"a","params":{},"time":"t"})" "\n"
+                                              << R"({"sink":"vantor","na)";
+    EventLog::Append("vantor", "b", nlohmann::json::object());
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& l : lines) EXPECT_FALSE(nlohmann::json::parse(l, nullptr, false).is_discarded()) << l;
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["name"], "b");
+}
+
+TEST_F(EventLogTest, AWriterKilledMidStreamLeavesOnlyWholeLines) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string big(3000, 'x');  // lines longer than one small buffer
+        for (int i = 0;; ++i) EventLog::Append("vantor", "e" + std::to_string(i), {{"pad", big}});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream in(dir_ / EventLog::kFileName, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    int n = 0;
+    for (const auto& l : Lines()) {
+        auto j = nlohmann::json::parse(l, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << "line " << n;
+        EXPECT_EQ(j["name"], "e" + std::to_string(n++));
+    }
+    EXPECT_GT(n, 0);
+}
+
+}  // namespace
+}  // namespace platform
