@@ -113,13 +113,20 @@ long long I(const std::string& s) {
 constexpr auto kSettleLimit = std::chrono::seconds(2);
 
 /// One frame. Work the frame handed to the services' workers (dependency
-/// checks) ends before the next frame, so a script prints the same lines in
-/// the same order run after run.
+/// checks) starts after it and ends before the next frame, so a script prints
+/// the same lines in the same order run after run.
 void Step(GameApp& app) {
-    long long mark = platform::Tasks::Started();
     app.Frame(GameApp::kHeadlessFrame);
-    if (platform::Tasks::Started() > mark) platform::Tasks::WaitStartedSince(mark, kSettleLimit);
+    long long mark = platform::Tasks::Started();
+    if (platform::Tasks::LaunchHeld() > 0) platform::Tasks::WaitStartedSince(mark, kSettleLimit);
 }
+
+/// Work handed to workers during a frame starts once the frame is done (see
+/// Step), for as long as a script runs.
+struct HeldLaunches {
+    HeldLaunches() { platform::Tasks::HoldLaunches(true); }
+    ~HeldLaunches() { platform::Tasks::HoldLaunches(false); }
+};
 
 void Frames(GameApp& app, long long n) {
     for (long long i = 0; i < n; ++i) Step(app);
@@ -284,6 +291,7 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
     // The work the boot handed to workers (the remote fetch) ends first, for
     // the same reason as in Step; a fetch that hangs is left to its timeout.
     platform::Tasks::WaitIdle(kSettleLimit);
+    HeldLaunches held;
     for (const ScriptCommand& c : commands) {
         const auto& a = c.args;
         const std::string& n = c.name;

@@ -98,11 +98,8 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
 
 void GameApp::BuildGameScene(engine::World& world) {
     if (options_.gameServices) {
-        if (!options_.startAtLoading) {
-            // What the loading screen would have started.
-            platform::PublisherKit::Init();
-            world.CreateObject("FirebaseRemoteConfigMgr")->AddComponent<FirebaseRemoteConfigMgr>();
-        }
+        // What the loading screen would have started.
+        if (!options_.startAtLoading) platform::PublisherKit::Init();
         world.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
         engine::GameObject* messaging = world.CreateObject("FirebaseMessaging");
         messaging->AddComponent<FirebaseMessaging>();
@@ -112,6 +109,9 @@ void GameApp::BuildGameScene(engine::World& world) {
     }
     board_ = GameScene::Build(world, options_.pit);
     board_->developmentKeys = options_.developmentKeys;
+    // Last, so that the fetch's worker starts once the scene has been built.
+    if (options_.gameServices && !options_.startAtLoading)
+        world.CreateObject("FirebaseRemoteConfigMgr")->AddComponent<FirebaseRemoteConfigMgr>();
 }
 
 GameApp::~GameApp() {

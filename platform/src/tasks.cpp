@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -14,10 +15,37 @@ std::vector<std::thread> g_threads;
 int g_running = 0;
 long long g_started = 0;
 std::set<long long> g_live;
+bool g_hold = false;
+std::vector<std::function<void()>> g_held;
+
+void StartLocked(std::function<void()> work);
 }  // namespace
 
 void Tasks::Run(std::function<void()> work) {
     std::lock_guard lock(g_mutex);
+    if (g_hold) {
+        g_held.push_back(std::move(work));
+        return;
+    }
+    StartLocked(std::move(work));
+}
+
+void Tasks::HoldLaunches(bool hold) {
+    std::lock_guard lock(g_mutex);
+    g_hold = hold;
+    if (!hold)
+        for (auto& w : std::exchange(g_held, {})) StartLocked(std::move(w));
+}
+
+int Tasks::LaunchHeld() {
+    std::lock_guard lock(g_mutex);
+    auto held = std::exchange(g_held, {});
+    for (auto& w : held) StartLocked(std::move(w));
+    return static_cast<int>(held.size());
+}
+
+namespace {
+void StartLocked(std::function<void()> work) {
     ++g_running;
     long long id = g_started++;
     g_live.insert(id);
@@ -29,6 +57,7 @@ void Tasks::Run(std::function<void()> work) {
         g_idle.notify_all();
     });
 }
+}  // namespace
 
 bool Tasks::WaitIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(g_mutex);
@@ -40,6 +69,8 @@ void Tasks::JoinAll() {
         std::vector<std::thread> batch;
         {
             std::lock_guard lock(g_mutex);
+            // Work never started is dropped: the run is ending.
+            g_held.clear();
             batch.swap(g_threads);
         }
         if (batch.empty()) return;

@@ -73,7 +73,13 @@ TEST_F(EventLogTest, AWriterKilledMidStreamLeavesOnlyWholeLines) {
         const std::string big(3000, 'x');  // lines longer than one small buffer
         for (int i = 0;; ++i) EventLog::Append("vantor", "e" + std::to_string(i), {{"pad", big}});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Kill it mid-stream: once it has written a good many lines.
+    auto file = dir_ / EventLog::kFileName;
+    for (int i = 0; i < 500; ++i) {
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) > 200000 && !ec) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
