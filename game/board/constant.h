@@ -16,6 +16,9 @@ struct Constant {
     static constexpr float SETTIMG_ANIM_OUT_DURATION = 0.3f;
     /// Coins one completed free-coin video gives.
     static constexpr int VIDEO_COIN = 100;
+    /// Coins of the compliment: without a video, and for a completed one.
+    static constexpr int COMPLIMENT_COIN = 15;
+    static constexpr int COMPLIMENT_VIDEO_COIN = 120;
 };
 
 }  // namespace pellix

@@ -1,5 +1,9 @@
 #include "game/core/services.h"
 
+#include "engine/application.h"
+#include "engine/preferences.h"
+#include "game/core/build_config.h"
+
 namespace pellix {
 
 namespace {
@@ -42,6 +46,14 @@ void Services::TrackAdsClick(AdsType type) {
 void Services::TrackAdsComplete(AdsType type, const std::string& reason) {
     if (const char* stem = AdsEventStem(type))
         TrackEvent(std::string(stem) + "COMPLETE", EventParams{{"location", reason}});
+}
+
+bool Services::IsRated() { return engine::Preferences::GetInt("rate", 0) == 1; }
+
+void Services::Rate() {
+    bool wasRated = IsRated();
+    engine::Application::OpenURL(BuildConfig::StorePageUrl());
+    if (!wasRated) engine::Preferences::SetInt("rate", 1);
 }
 
 Services& Services::Get() { return *Installed(); }

@@ -10,7 +10,8 @@
 ///   - a rewarded video is never available, and asking for one never calls back;
 ///   - events, scores and leaderboard requests go nowhere;
 ///   - the pacing intervals are their defaults (100 s gameplay, 30 s general);
-///   - the game counts as not rated, and rating does nothing.
+///   - the game counts as rated once "rate" is stored as 1; rating opens the
+///     store page and stores that mark.
 ///
 /// Process-wide; main thread only.
 
@@ -66,8 +67,11 @@ public:
     virtual void PostBestScore(double /*score*/) {}
     virtual void PostHighestIndex(int /*index*/) {}
     virtual void ShowLeaderboardsUI() {}
-    virtual bool IsRated() { return false; }
-    virtual void Rate() {}
+    /// The stored "rate" mark is 1: the player was sent to the store page.
+    virtual bool IsRated();
+    /// Opens the store page of the game (every time) and, the first time,
+    /// stores the "rate" mark.
+    virtual void Rate();
 
     /// The installed services (the defaults above until one is installed).
     static Services& Get();

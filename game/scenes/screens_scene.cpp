@@ -17,6 +17,8 @@
 #include "game/screens/shop_hammer_color.h"
 #include "game/screens/state_booster_hammer.h"
 #include "game/screens/state_booster_hammer_color.h"
+#include "game/screens/state_compliment.h"
+#include "game/screens/state_rating.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_home.h"
 #include "game/screens/state_manager.h"
@@ -80,13 +82,6 @@ const ObjectTemplate* ScreensScene::DiamondTemplate() { return &kDiamond; }
 
 std::string ScreensScene::PlaceholderTitle(const std::string& name) {
     static const std::map<std::string, std::string> kTitles = {
-        {"StartFrom", "HEAD START"},
-        {"Continue", "CONTINUE?"},
-        {"GameOver", "GAME OVER"},
-        {"EndWithHighScore", "NEW BEST!"},
-        {"Terminate", "LEVEL UP"},
-        {"Compliment", "AWESOME!"},
-        {"Rating", "RATE US"},
     };
     auto it = kTitles.find(name);
     return it == kTitles.end() ? name : it->second;
@@ -111,6 +106,9 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->popups.push_back(BuildBoosterHammerColor(world));
     manager->popups.push_back(shopHammer);
     manager->popups.push_back(shopHammerColor);
+    std::vector<CoinHolder*> roundHolders;
+    std::vector<PiggyBankButton*> roundPiggies;
+    BuildRoundScreens(world, manager->popups, roundHolders, roundPiggies);
     for (const ScreenEntry& e : ScreenCatalog::All()) {
         if (!e.popup || manager->FindPopupByName(e.name)) continue;
         manager->popups.push_back(BuildPlaceholder(world, e.name));
@@ -120,6 +118,9 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->CoinHolders.push_back(shopHammerColor->CoinHolder);
     manager->CoinHolders.push_back(shop->CoinHolder);
     manager->PiggyBankButtons = {game->PiggyBankButton, home->PiggyBankButton};
+    manager->CoinHolders.insert(manager->CoinHolders.end(), roundHolders.begin(), roundHolders.end());
+    manager->PiggyBankButtons.insert(manager->PiggyBankButtons.end(), roundPiggies.begin(),
+                                     roundPiggies.end());
 
     GameObject* shield = W::Screen(world, "Shield");
     auto* shieldCanvas = shield->GetComponent<engine::ui::Canvas>();
@@ -149,6 +150,8 @@ void ScreensScene::WireBoard(GameManager* board, StateGame* game) {
     h.piggyBankVideoBlocksInput = [game] {
         return game->CgPiggyBankVideo && game->CgPiggyBankVideo->blocksRaycasts;
     };
+    h.canShowRating = [] { return StateRating::CanShowRating(); };
+    h.setComplimentIndex = [](int index) { StateCompliment::Index = index; };
     h.resetInterGeneralTimerCounter = [] {
         StateManager::instance()->ResetInterGeneralTimerCounter();
     };

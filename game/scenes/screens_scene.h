@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -58,6 +59,11 @@ private:
     static StateShop* BuildShop(engine::World& world);
     static GameState* BuildLeaderboard(engine::World& world);
     static GameState* BuildPlaceholder(engine::World& world, const std::string& name);
+    /// Continue, game over, new best, terminate, start-from, compliment and
+    /// rating; their coin counters and piggy bank buttons go to the lists.
+    static void BuildRoundScreens(engine::World& world, std::vector<GameState*>& popups,
+                                  std::vector<CoinHolder*>& coinHolders,
+                                  std::vector<PiggyBankButton*>& piggyButtons);
 
     /// The coin counter of a screen, top right, with its shop button bound to
     /// `shop` under the handler name "OnShopClicked" (none when `shop` is empty).

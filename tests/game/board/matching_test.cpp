@@ -117,6 +117,7 @@ TEST_F(MatchingTest, PlainLandingResetsTheComboAPairingLandingDoesNot) {
 }
 
 TEST_F(MatchingTest, NewRecordsPostTheIndexAndPromptFromFiveHundredTwelve) {
+    gm->hooks.canShowRating = [] { return false; };
     gm->RestoreBlock({-1, 0.5f, 0}, {0, 0, 0}, 6);
     gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, 6);
     Seconds(1);

@@ -3,6 +3,8 @@
 
 #include "screens_fixture.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 #include "game/persistence/game_data.h"
@@ -306,6 +308,13 @@ TEST_F(StateMachineTest, BadNamesAreLoggedAndChangeNothing) {
 }
 
 TEST_F(StateMachineTest, EveryPopupNameOpensSomethingThatCloses) {
+    // Pop-ups without a close button are left the way a player leaves them;
+    // some hand over to the next pop-up, which is fine here.
+    const std::map<std::string, std::string> leave = {
+        {"Continue", "OnNothanksClicked"}, {"GameOver", "OnRestartClicked"},
+        {"EndWithHighScore", "OnClaimClicked"}, {"Terminate", "OnContinueClick"},
+        {"StartFrom", "OnStartClicked"}, {"Compliment", "OnNoThanksClicked"},
+        {"Rating", "OnLaterClicked"}};
     sm->CloseAllNow();
     // With no boosters in stock a shop's close leads nowhere else.
     GameData::IncreaseHammeQuanlity(-GameData::BoosterHammerQuanlity());
@@ -314,11 +323,16 @@ TEST_F(StateMachineTest, EveryPopupNameOpensSomethingThatCloses) {
         sm->LoadPopup(p->Name(), true);
         Seconds(0.5f);
         ASSERT_EQ(Popups(), Names{p->Name()});
-        ASSERT_TRUE(Press(p->Name(), "OnCloseClicked") || Press(p->Name(), "OnCloseClick") ||
-                    Press(p->Name(), "OnPlayClick"))
-            << p->Name();
-        Seconds(0.6f);
-        EXPECT_TRUE(Popups().empty()) << p->Name();
+        auto it = leave.find(p->Name());
+        if (it != leave.end())
+            ASSERT_TRUE(Press(p->Name(), it->second)) << p->Name();
+        else
+            ASSERT_TRUE(Press(p->Name(), "OnCloseClicked") || Press(p->Name(), "OnCloseClick") ||
+                        Press(p->Name(), "OnPlayClick"))
+                << p->Name();
+        Seconds(2.0f);
+        Names now = Popups();
+        EXPECT_EQ(std::count(now.begin(), now.end(), p->Name()), 0) << p->Name();
         sm->CloseAllNow();
     }
 }
