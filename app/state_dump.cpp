@@ -19,10 +19,16 @@
 #include "game/screens/state_booster_hammer.h"
 #include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_game.h"
+#include "game/screens/state_compliment.h"
+#include "game/screens/state_continue.h"
+#include "game/screens/state_end_with_high_score.h"
+#include "game/screens/state_game_over.h"
 #include "game/screens/state_manager.h"
 #include "engine/scene_manager.h"
 #include "game/services/firebase_remote_config_mgr.h"
 #include "game/services/scene_loader.h"
+#include "game/screens/state_terminate.h"
+#include "game/services/rating_cotroller.h"
 
 namespace pellix {
 
@@ -32,6 +38,7 @@ double Round4(double v) {
 }
 
 namespace {
+
 nlohmann::ordered_json BlockJson(const Block& b) {
     engine::Vec3 p = b.transform().position();
     nlohmann::ordered_json j;
@@ -69,6 +76,46 @@ nlohmann::ordered_json StockTexts(StateManager& screens) {
     j["shopHammerColor"] = TextOf(shopColour ? shopColour->HammerColorQuanlity : nullptr);
     return j;
 }
+template <class T>
+T* Showing(const StateManager& screens, const std::string& name) {
+    for (GameState* p : screens.ShowingPopups())
+        if (p->Name() == name) return dynamic_cast<T*>(p);
+    return nullptr;
+}
+
+
+/// What the pop-ups around a round show, each null while it is closed.
+void AddRoundScreens(nlohmann::ordered_json& s, const StateManager& screens) {
+    s["shield"] = screens.IsShieldOn();
+    s["rated"] = RatingCotroller::isRated();
+    s["continue"] = nullptr;
+    if (auto* c = Showing<StateContinue>(screens, "Continue")) {
+        bool video = c->CoinAndVideoPart && c->CoinAndVideoPart->activeSelf();
+        bool best = c->Best && c->Best->gameObject().activeSelf();
+        s["continue"] = {{"price", TextOf(video ? c->RevivePrice1 : c->RevivePrice2)},
+                         {"video", video},
+                         {"score", TextOf(c->Score)},
+                         {"best", best ? nlohmann::ordered_json(TextOf(c->Best)) : nullptr}};
+    }
+    s["newBest"] = nullptr;
+    if (auto* e = Showing<StateEndWithHighScore>(screens, "EndWithHighScore"))
+        s["newBest"] = {{"score", TextOf(e->Score)}};
+    s["gameOver"] = nullptr;
+    if (auto* g = Showing<StateGameOver>(screens, "GameOver"))
+        s["gameOver"] = {{"score", TextOf(g->Score)},
+                         {"best", TextOf(g->Best)},
+                         {"countUpDone", g->CountUpDone()},
+                         {"previewing", g->Previewing()},
+                         {"canvas", g->Canvas() && g->Canvas()->enabled()}};
+    s["terminate"] = nullptr;
+    if (auto* t = Showing<StateTerminate>(screens, "Terminate"))
+        s["terminate"] = {{"added", TextOf(t->BlockAddedNumber)},
+                          {"eliminated", TextOf(t->BlockEliminatedNumber)}};
+    s["compliment"] = nullptr;
+    if (auto* c = Showing<StateCompliment>(screens, "Compliment"))
+        s["compliment"] = {{"number", TextOf(c->BlockNumber)}, {"text", TextOf(c->ComplimentText)}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json DumpState(GameApp& app) {
@@ -108,6 +155,10 @@ nlohmann::ordered_json DumpState(GameApp& app) {
         engine::Vec3 p = w->transform().position();
         s["waiting"] = {{"index", w->Index()}, {"x", Round4(p.x)},       {"y", Round4(p.y)},
                         {"canShoot", w->CanShoot()}, {"gold", w->IsGold()}, {"coin", w->HasCoin()}};
+        engine::Vec2 px = engine::Renderer::WorldToScreen(GameScene::MainCamera(), GameApp::kHeadlessWidth,
+                                                          GameApp::kHeadlessHeight, p);
+        s["waiting"]["sx"] = Round4(px.x);
+        s["waiting"]["sy"] = Round4(px.y);
     } else {
         s["waiting"] = nullptr;
     }
@@ -139,6 +190,7 @@ nlohmann::ordered_json DumpState(GameApp& app) {
         else
             s["piggyOffer"] = nullptr;
         s["stockTexts"] = StockTexts(*screens);
+        AddRoundScreens(s, *screens);
     }
     s["ads"] = AdsCommands::State();
     return s;

@@ -1,11 +1,19 @@
 #include "tools/aim_policy.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/input.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/persistence/game_data.h"
+#include "game/screens/state_continue.h"
 #include "game/screens/state_manager.h"
 
 namespace pellix {
@@ -39,19 +47,61 @@ void ShootAtWorldX(float x) {
     engine::Input::PointerUp();
 }
 
-bool AnswerPrompts(GameManager& gm) {
-    bool any = false;
+namespace {
+
+engine::ui::Button* FindButton(GameState& screen, const std::string& handler) {
+    std::vector<engine::Transform*> todo{&screen.transform()};
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (auto* b = todo[i]->gameObject().GetComponent<engine::ui::Button>();
+            b && b->handlerName == handler && b->isActiveAndEnabled())
+            return b;
+        for (engine::Transform* k : todo[i]->children()) todo.push_back(k);
+    }
+    return nullptr;
+}
+
+/// A tap on the button's centre, when a finger there would reach it.
+bool Tap(GameState& screen, const std::string& handler) {
+    engine::ui::Button* b = FindButton(screen, handler);
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    if (!b || !ui || !b->interactable) return false;
+    auto* rt = b->gameObject().GetComponent<engine::ui::RectTransform>();
+    engine::Vec2 c = ui->ToScreen(*rt).Center();
+    if (engine::ui::UiSystem::HandlerObject(ui->Raycast(c)) != &b->gameObject()) return false;
+    engine::Input::PointerDown(c);
+    engine::Input::PointerUp();
+    return true;
+}
+
+/// The button a hurried player presses on each pop-up.
+std::string Choice(const std::string& popup) {
+    if (popup == "Home") return "OnPlayClick";
+    if (popup == "StartFrom") return "OnStartClicked";
+    if (popup == "Continue") {
+        auto* c = dynamic_cast<StateContinue*>(StateManager::instance()->FindPopupByName(popup));
+        return c && GameData::GetGem() >= c->Price() ? "OnCoinContinueClicked" : "OnNothanksClicked";
+    }
+    if (popup == "EndWithHighScore") return "OnClaimClicked";
+    if (popup == "GameOver") return "OnRestartClicked";
+    if (popup == "Rating") return "OnLaterClicked";
+    if (popup == "Compliment") return "OnNoThanksClicked";
+    if (popup == "Terminate") return "OnContinueClick";
+    return "OnCloseClicked";
+}
+
+}  // namespace
+
+bool AnswerPrompts(GameManager& /*gm*/, std::string* pressed) {
     StateManager* screens = StateManager::instance();
-    if (!screens->ShowingPopups().empty()) {
-        screens->CloseAllNow();
-        any = true;
-    }
-    if (gm.DisableTouch()) {
-        gm.SetDisableTouch(false);
-        if (BlockIndexController::instance()->OnHighestIndexChange()) gm.Terminate();
-        any = true;
-    }
-    return any;
+    // A pop-up still opening, or one that has just been answered, takes no tap.
+    if (screens->ShowingPopups().empty() || screens->IsShieldOn() || screens->IsBusy())
+        return false;
+    GameState* top = screens->ShowingPopups().back();
+    if (top->_canvasGroup && top->_canvasGroup->alpha < 1) return false;
+    std::string handler = Choice(top->Name());
+    if (!Tap(*top, handler)) return false;
+    if (pressed) *pressed = top->Name() + " " + handler;
+    return true;
 }
 
 }  // namespace pellix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace pellix {
 
 class GameManager;
@@ -12,9 +14,12 @@ float ChooseAimX(const GameManager& gm);
 /// Aims and shoots through the pointer, as a finger would.
 void ShootAtWorldX(float x);
 
-/// Answers whatever holds up play the way a hurried player would: closes the
-/// open pop-ups, dismisses a new record's prompt, and takes the removal of the
-/// small numbers when the spawn range moves up. True when there was anything.
-bool AnswerPrompts(GameManager& gm);
+/// Answers the pop-up on top the way a hurried player would, by tapping one
+/// of its buttons through hit testing: plays from home, starts without the
+/// head start, continues with coins while there are enough and otherwise
+/// gives up, claims the plain prize, restarts, and says no thanks or later to
+/// prompts. Nothing while a pop-up is still opening or closing. True when it
+/// tapped; `pressed` then names the screen and the handler.
+bool AnswerPrompts(GameManager& gm, std::string* pressed = nullptr);
 
 }  // namespace pellix

@@ -1,8 +1,11 @@
 // Plays seeded games headless with a simple aiming policy and reports how
 // they went: a soak test of the board and a quick way to see balance.
 //
-//   pellix_bot [--seed N] [--games G] [--max-shots S]
+//   pellix_bot [--seed N] [--games G] [--max-shots S] [--coins C]
 //
+// Each game runs to its end through the pop-ups, answered by tapping their
+// buttons: continues with coins while it has enough, then gives up and
+// restarts. The exit status is 1 when a game stalled.
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +17,7 @@
 #include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
+#include "game/persistence/game_data.h"
 #include "game/screens/state_manager.h"
 
 using namespace pellix;
@@ -22,13 +26,18 @@ using namespace pellix;
 int main(int argc, char** argv) {
     CLI::App cli{"Plays Pellix 3D headless with a simple aiming policy."};
     std::uint64_t seed = 1;
-    int games = 1, maxShots = 2000;
+    int games = 1, maxShots = 2000, coins = 1000;
     cli.add_option("--seed", seed, "seed of the first game");
     cli.add_option("--games", games, "games to play, one seed after another");
     cli.add_option("--max-shots", maxShots, "give up on a game after this many shots");
+    cli.add_option("--coins", coins, "coins at the start of each game, for continues")
+        ->check(CLI::Range(0, 1000000));
     CLI11_PARSE(cli, argc, argv);
 
+    // A minute of game without a shot or a tap that moves things on is a stall.
+    constexpr int kStallFrames = 60 * 60;
     auto dir = std::filesystem::temp_directory_path() / "pellix-bot";
+    int stalls = 0;
     for (int g = 0; g < games; ++g) {
         std::filesystem::remove_all(dir);
         GameOptions o;
@@ -36,9 +45,11 @@ int main(int argc, char** argv) {
         o.dataDir = dir.string();
         GameApp app(o);
         GameManager& gm = *app.board();
-        StateManager::instance()->CloseAllNow();
-        gm.Play();
-        int shots = 0, merges = 0, bestCombo = 0, frames = 0;
+        GameData::IncreaseGem(coins);
+        int shots = 0, merges = 0, bestCombo = 0, frames = 0, prompts = 0, continues = 0;
+        bool gameOver = false, restarted = false, stalled = false;
+        double score = 0;
+        int highestIndex = 0;
         auto frame = [&] {
             app.Frame(GameApp::kHeadlessFrame);
             ++frames;
@@ -46,22 +57,68 @@ int main(int argc, char** argv) {
                 if (s.rfind("combo", 0) == 0) ++merges;
             bestCombo = std::max(bestCombo, gm.ComboCount());
         };
-        int prompts = 0;
-        while (!gm.IsFinish() && shots < maxShots) {
-            if (AnswerPrompts(gm)) ++prompts;
-            if (!gm.CurrentInitBlock() || !gm.CurrentInitBlock()->CanShoot()) {
-                frame();
+        int idle = 0;
+        while (!restarted && shots < maxShots) {
+            std::string pressed;
+            double before = gm.Score();
+            int highestBefore = gm.HighestIndex();
+            if (AnswerPrompts(gm, &pressed)) {
+                ++prompts;
+                idle = 0;
+                if (pressed == "Continue OnCoinContinueClicked") ++continues;
+                if (pressed == "Continue OnNothanksClicked") {
+                    gameOver = true;
+                    score = before;
+                    highestIndex = highestBefore;
+                }
+                if (pressed == "GameOver OnRestartClicked") restarted = true;
+                // Let the pop-up act on the tap before looking again.
+                for (int i = 0; i < 30; ++i) frame();
                 continue;
             }
+            Block* waiting = gm.CurrentInitBlock();
+            bool open = !StateManager::instance()->ShowingPopups().empty();
+            if (open || gm.IsFinish() || gm.DisableTouch() || !waiting || !waiting->CanShoot()) {
+                frame();
+                if (++idle > kStallFrames) {
+                    stalled = true;
+                    break;
+                }
+                continue;
+            }
+            idle = 0;
             ShootAtWorldX(ChooseAimX(gm));
             ++shots;
             for (int i = 0; i < 45 && !gm.IsFinish(); ++i) frame();
         }
+        // The restart leads into the next game, which must become playable.
+        if (restarted) {
+            bool playable = false;
+            for (int i = 0; i < 600 && !playable; ++i) {
+                if (AnswerPrompts(gm)) ++prompts;
+                frame();
+                Block* w = gm.CurrentInitBlock();
+                playable = StateManager::instance()->ShowingPopups().empty() && !gm.IsFinish() &&
+                           !gm.DisableTouch() && w && w->CanShoot() && gm.Score() == 0;
+            }
+            if (!playable) stalled = true;
+        }
+        if (!gameOver) {
+            score = gm.Score();
+            highestIndex = gm.HighestIndex();
+        }
+        if (stalled) ++stalls;
+        auto names = StateManager::instance()->ShowingPopupNames();
+        std::string open;
+        for (const auto& n : names) open += (open.empty() ? "" : ",") + ("\"" + n + "\"");
         std::cout << "{\"seed\":" << o.seed << ",\"shots\":" << shots << ",\"merges\":" << merges
-                  << ",\"bestCombo\":" << bestCombo << ",\"score\":" << gm.Score()
-                  << ",\"highestIndex\":" << gm.HighestIndex() << ",\"prompts\":" << prompts << ",\"gameOver\":"
-                  << (gm.IsFinish() ? "true" : "false") << ",\"seconds\":" << frames / 60.0 << "}\n";
+                  << ",\"bestCombo\":" << bestCombo << ",\"score\":" << score
+                  << ",\"highestIndex\":" << highestIndex << ",\"prompts\":" << prompts
+                  << ",\"continues\":" << continues << ",\"gameOver\":" << (gameOver ? "true" : "false")
+                  << ",\"restarted\":" << (restarted ? "true" : "false")
+                  << ",\"stalled\":" << (stalled ? "true" : "false") << ",\"popups\":[" << open << "]"
+                  << ",\"coins\":" << GameData::GetGem() << ",\"seconds\":" << frames / 60.0 << "}\n";
     }
     std::filesystem::remove_all(dir);
-    return 0;
+    return stalls == 0 ? 0 : 1;
 }

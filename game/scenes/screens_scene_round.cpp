@@ -57,8 +57,8 @@ Text* ScoreBlock(Transform& card, Vec2 pos, const std::string& caption, float px
 /// the text hides both.
 Text* BestLine(Transform& card, Vec2 pos) {
     const Color deep = Color::Hex(0xe58a00);
-    Text* best = W::Label(card, "Best", "0", W::kCentre, {pos.x + 30, pos.y}, {360, 70}, 52, deep);
-    Text* crown = W::Label(best->transform(), "Crown", "\u265b", W::kLeft, {-40, 3}, {70, 70}, 52,
+    Text* best = W::Label(card, "Best", "0", W::kCentre, {pos.x + 30, pos.y}, {200, 70}, 52, deep);
+    Text* crown = W::Label(best->transform(), "Crown", "\u265b", W::kLeft, {-24, 3}, {70, 70}, 52,
                            deep);
     crown->shrinkToFit = false;
     return best;
@@ -75,7 +75,7 @@ void VideoTag(Transform& parent, Vec2 pos, const std::string& text) {
 /// A coin and an amount side by side, centred on `pos`.
 Text* CoinAmount(Transform& parent, Vec2 pos, float coin, float px, const std::string& amount) {
     W::Coin(parent, "Coin", W::kCentre, {pos.x - coin * 0.75f, pos.y}, coin);
-    Text* t = W::Label(parent, "Amount", amount, W::kCentre, {pos.x + coin * 0.45f, pos.y + 2},
+    Text* t = W::Label(parent, "Amount", amount, W::kCentre, {pos.x + coin * 1.1f, pos.y + 2},
                        {coin * 2.4f, coin}, px, W::kWhite, engine::TextAlign::Left);
     W::Shadowed(*t, 3);
     return t;
@@ -161,7 +161,7 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
                               Color::Hex(0x7cc576), Color::Hex(0xb07cd8), Color::Hex(0xf06292)};
         for (int i = 0; i < 18; ++i) {
             float x = -360.0f + 42.0f * static_cast<float>(i) + (i % 3 == 0 ? 10.0f : 0.0f);
-            float y = (i % 2 == 0 ? 140.0f : -120.0f) + static_cast<float>((i * 37) % 60) - 30.0f;
+            float y = (i % 2 == 0 ? 140.0f : -70.0f) + static_cast<float>((i * 37) % 60) - 30.0f;
             bool strip = i % 3 != 1;
             ConfettiPiece(confetti->transform(), {x, y}, strip ? Vec2{14, 34} : Vec2{22, 22},
                           hues[i % 6], strip ? 5.0f : 11.0f);

@@ -15,7 +15,6 @@ using SoakTest = BoardTest;
 TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
     for (std::uint64_t seed : {11u, 12u}) {
         Boot(seed);
-        gm->Play();
         std::map<std::pair<Block*, Block*>, int> touchingEqual;  // frames two equal cubes rested side by side
         // Frames since a merge put each cube on the board (-1: it was shot):
         // a merged cube appears where the pair met and may push a neighbour
