@@ -15,6 +15,7 @@ using SoakTest = BoardTest;
 TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
     for (std::uint64_t seed : {11u, 12u}) {
         Boot(seed);
+        gm->Play();
         std::map<std::pair<Block*, Block*>, int> touchingEqual;  // frames two equal cubes rested side by side
         // Frames since a merge put each cube on the board (-1: it was shot):
         // a merged cube appears where the pair met and may push a neighbour
@@ -22,7 +23,7 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
         std::map<Block*, int> sinceMerge;
         int shots = 0;
         while (!gm->IsFinish() && shots < 400) {
-            AnswerPrompts(*gm);
+            DismissPrompts(*gm);
             if (gm->CurrentInitBlock() && gm->CurrentInitBlock()->CanShoot()) {
                 ShootAtWorldX(ChooseAimX(*gm));
                 ++shots;
