@@ -64,6 +64,7 @@ private:
     static void BuildRoundScreens(engine::World& world, std::vector<GameState*>& popups,
                                   std::vector<CoinHolder*>& coinHolders,
                                   std::vector<PiggyBankButton*>& piggyButtons);
+    static void ShiftUnderNotch(GameState& screen, CoinHolder& holder);
 
     /// The coin counter of a screen, top right, with its shop button bound to
     /// `shop` under the handler name "OnShopClicked" (none when `shop` is empty).

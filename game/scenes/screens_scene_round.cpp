@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/text.h"
+#include "game/audio_ui/ui_shifter.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/screens_scene.h"
 #include "game/scenes/ui_widgets.h"
@@ -103,6 +104,11 @@ void ConfettiPiece(Transform& parent, Vec2 pos, Vec2 size, Color c, float radius
 
 }  // namespace
 
+void ScreensScene::ShiftUnderNotch(GameState& screen, CoinHolder& holder) {
+    // Level with the HUD's counter, which clears a notch the same way.
+    screen.gameObject().AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(holder)};
+}
+
 void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState*>& popups,
                                      std::vector<CoinHolder*>& coinHolders,
                                      std::vector<PiggyBankButton*>& piggyButtons) {
@@ -148,6 +154,7 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
 
         QuietButton(*c, {0, -400}, "NO THANKS", "OnNothanksClicked", [s] { s->OnNothanksClicked(); });
         s->CoinHolder = BuildCoinCounter(s->transform(), [s] { s->OnShopClicked(); });
+        ShiftUnderNotch(*s, *s->CoinHolder);
         coinHolders.push_back(s->CoinHolder);
         popups.push_back(s);
     }
@@ -193,6 +200,7 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
         W::Label(*c, "Note", "Coins go straight to your wallet.", W::kCentre, {0, -420}, {700, 44},
                  30, W::kInkSoft);
         s->CoinHolder = BuildCoinCounter(s->transform(), {});
+        ShiftUnderNotch(*s, *s->CoinHolder);
         coinHolders.push_back(s->CoinHolder);
         popups.push_back(s);
     }
@@ -251,6 +259,7 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
         hold->onPointerUp = [s](const engine::ui::PointerEventData&) { s->OnPreviewPointerUp(); };
 
         s->CoinHolder = BuildCoinCounter(s->transform(), {});
+        ShiftUnderNotch(*s, *s->CoinHolder);
         coinHolders.push_back(s->CoinHolder);
         popups.push_back(s);
     }
@@ -304,6 +313,7 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
         s->FreeButton = video.button;
         QuietButton(*c, {0, -400}, "NO, JUST PLAY", "OnStartClicked", [s] { s->OnStartClicked(); });
         s->CoinHolder = BuildCoinCounter(s->transform(), {});
+        ShiftUnderNotch(*s, *s->CoinHolder);
         coinHolders.push_back(s->CoinHolder);
         popups.push_back(s);
     }
