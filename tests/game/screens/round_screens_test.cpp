@@ -119,6 +119,34 @@ TEST_F(RoundScreensTest, HeadStartIsPaidOnceGoesToTheShopWhenShortAndSurvivesACu
     }
 }
 
+TEST_F(RoundScreensTest, TripleClaimWhileAVideoIsAvailableThenGameOverVideoCoinsAndPacedRestart) {
+    HoldVideos();
+    Names interstitials;
+    services->showInterstitial = [&](Services::AdResult done, const std::string& reason, bool) {
+        interstitials.push_back(reason);
+        done(false);
+    };
+    services->timeBetween2IntersGeneral = [] { return -1.0; };
+    PlayFromHome();
+    Open("EndWithHighScore");
+    ASSERT_TRUE(Press("EndWithHighScore", "OnClaimTripleClicked"));
+    ASSERT_TRUE(Press("EndWithHighScore", "OnClaimTripleClicked"));
+    Seconds(2.0f);
+    EXPECT_EQ(GameData::GetGem(), 150) << "no video is shown for it, and it pays once";
+    EXPECT_TRUE(videoReasons.empty());
+    EXPECT_EQ(Popups(), Names{"GameOver"});
+
+    ASSERT_TRUE(Press("GameOver", "OnFreeCoinClickde"));
+    Finish(true);
+    EXPECT_EQ(videoReasons, Names{"FreeCoinEnd"});
+    EXPECT_EQ(GameData::GetGem(), 250);
+    ASSERT_TRUE(Press("GameOver", "OnRestartClicked"));
+    Seconds(0.6f);
+    EXPECT_EQ(interstitials, Names{"gameoverRestart"});
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(gm->Score(), 0);
+}
+
 TEST_F(RoundScreensTest, ComplimentPaysFifteenWithOrWithoutInterstitialAndOneTwentyForAVideo) {
     struct Case {
         const char* handler;
