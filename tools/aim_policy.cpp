@@ -91,21 +91,6 @@ std::string Choice(const std::string& popup) {
 
 }  // namespace
 
-bool DismissPrompts(GameManager& gm) {
-    bool any = false;
-    StateManager* screens = StateManager::instance();
-    if (!screens->ShowingPopups().empty()) {
-        screens->CloseAllNow();
-        any = true;
-    }
-    if (gm.DisableTouch()) {
-        gm.SetDisableTouch(false);
-        if (BlockIndexController::instance()->OnHighestIndexChange()) gm.Terminate();
-        any = true;
-    }
-    return any;
-}
-
 bool AnswerPrompts(GameManager& /*gm*/, std::string* pressed) {
     StateManager* screens = StateManager::instance();
     // A pop-up still opening, or one that has just been answered, takes no tap.

@@ -14,12 +14,6 @@ float ChooseAimX(const GameManager& gm);
 /// Aims and shoots through the pointer, as a finger would.
 void ShootAtWorldX(float x);
 
-/// Clears whatever holds up play at once, behind the screens' back: closes
-/// every pop-up, lifts a new record's hold on touch and takes the removal of
-/// the small numbers when the spawn range moves up. True when there was
-/// anything. For soak runs that watch the board, not the screens.
-bool DismissPrompts(GameManager& gm);
-
 /// Answers the pop-up on top the way a hurried player would, by tapping one
 /// of its buttons through hit testing: plays from home, starts without the
 /// head start, continues with coins while there are enough and otherwise

@@ -23,7 +23,7 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
         std::map<Block*, int> sinceMerge;
         int shots = 0;
         while (!gm->IsFinish() && shots < 400) {
-            DismissPrompts(*gm);
+            AnswerPrompts(*gm);
             if (gm->CurrentInitBlock() && gm->CurrentInitBlock()->CanShoot()) {
                 ShootAtWorldX(ChooseAimX(*gm));
                 ++shots;
