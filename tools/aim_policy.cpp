@@ -6,7 +6,6 @@
 
 #include "engine/input.h"
 #include "game/board/block.h"
-#include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -56,6 +56,20 @@ TEST_F(RoundScreensTest, PriceLadderByContinuesTaken) {
     for (auto [taken, price] : cases) EXPECT_EQ(StateContinue::PriceFor(taken), price) << taken;
 }
 
+TEST_F(RoundScreensTest, CoinContinueTracksItsPriceAndSpendsThroughTheCounter) {
+    PlayFromHome();
+    gm->OnContinue();  // the second continue of the round
+    GameData::IncreaseGem(250);
+    Open("Continue");
+    ASSERT_TRUE(Press("Continue", "OnCoinContinueClicked"));
+    ASSERT_EQ(services->events.size(), 1u);
+    EXPECT_EQ(services->events[0].first, "continueWithCoin");
+    EXPECT_EQ(services->events[0].second, (Services::EventParams{{"price", 200}}));
+    EXPECT_EQ(GameData::GetGem(), 50);
+    Seconds(1);
+    EXPECT_EQ(gm->ReviveTime(), 2);
+}
+
 TEST_F(RoundScreensTest, VideoContinueNeedsAnAvailableCompletedVideoAndResumesHalfASecondLater) {
     PlayFromHome();
     Open("Continue");
