@@ -54,7 +54,7 @@ TEST_F(HudTest, ARelaunchShowsTheStoredPiggyFaceWithItsGlowAndTheStoredBoosterSt
         Boot();
         game = Screen<StateGame>("Game");
         Seconds(0.5f);
-        ASSERT_EQ(sm->PiggyBankButtons.size(), 2u);
+        ASSERT_EQ(sm->PiggyBankButtons.size(), 3u);  // the HUD, home and game over
         for (PiggyBankButton* b : sm->PiggyBankButtons) {
             EXPECT_EQ(b->CanNotBuy->activeSelf(), c.filling);
             EXPECT_EQ(b->CanBuy->activeSelf(), c.ready);
