@@ -14,7 +14,6 @@
 
 #include "tools/aim_policy.h"
 #include "game/scenes/game_app.h"
-#include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/game_data.h"
@@ -50,11 +49,15 @@ int main(int argc, char** argv) {
         bool gameOver = false, restarted = false, stalled = false;
         double score = 0;
         int highestIndex = 0;
+        // Merges are counted as they start: each one is pending for a while,
+        // and sounds are only recorded when their clips are loaded.
+        int pending = 0;
         auto frame = [&] {
             app.Frame(GameApp::kHeadlessFrame);
             ++frames;
-            for (const auto& s : AudioSystem::TakeRequested())
-                if (s.rfind("combo", 0) == 0) ++merges;
+            int now = static_cast<int>(gm.MergingBlocks().size() / 2);
+            merges += std::max(0, now - pending);
+            pending = now;
             bestCombo = std::max(bestCombo, gm.ComboCount());
         };
         int idle = 0;
