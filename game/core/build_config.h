@@ -14,18 +14,6 @@ inline constexpr const char* kVersion = PELLIX_VERSION;
 inline constexpr const char* kAdsStatus = "Enable";
 /// The ads SDK's application key (CMake: PELLIX_ADS_APP_KEY).
 inline constexpr const char* kAdsAppKey = PELLIX_ADS_APP_KEY;
-/// The store's web host and the game's package name for its store page.
-inline constexpr const char* kStoreHost = "https://play.google.com";
-inline constexpr const char* kApplicationId = "com.pellix.pellix3d";
-
-/// The game's page in the store.
-inline std::string StorePageUrl() {
-    std::string path = "/store/apps/details?id={0}";
-    for (size_t at = path.find("{0}"); at != std::string::npos; at = path.find("{0}", at))
-        path.replace(at, 3, kApplicationId);
-    return std::string(kStoreHost) + path;
-}
-
 /// The package name the store knows the game by.
 inline constexpr const char* kApplicationId = PELLIX_APPLICATION_ID;
 /// Scheme and host of the store's application pages.

@@ -1,8 +1,6 @@
 #include "game/core/services.h"
 
-#include "engine/application.h"
-#include "engine/preferences.h"
-#include "game/core/build_config.h"
+#include "game/services/rating_cotroller.h"
 
 namespace pellix {
 
@@ -48,13 +46,11 @@ void Services::TrackAdsComplete(AdsType type, const std::string& reason) {
         TrackEvent(std::string(stem) + "COMPLETE", EventParams{{"location", reason}});
 }
 
-bool Services::IsRated() { return engine::Preferences::GetInt("rate", 0) == 1; }
+// The store page and the stored mark are the device's own, with or without
+// play services behind them.
+bool Services::IsRated() { return RatingCotroller::isRated(); }
 
-void Services::Rate() {
-    bool wasRated = IsRated();
-    engine::Application::OpenURL(BuildConfig::StorePageUrl());
-    if (!wasRated) engine::Preferences::SetInt("rate", 1);
-}
+void Services::Rate() { RatingCotroller::Rate(); }
 
 Services& Services::Get() { return *Installed(); }
 
