@@ -16,6 +16,22 @@
 
 namespace {
 
+/// The game's services over a local ad network set up by `options.adsSettings`;
+/// nothing, with the reason, when those settings are not usable.
+std::optional<std::function<std::unique_ptr<pellix::Services>()>> GameServicesFor(
+    const pellix::GameOptions& options, std::string& why) {
+    platform::LocalAdConfig adsConfig;
+    if (!options.adsSettings.empty()) {
+        auto parsed = platform::LocalAdConfig::FromJson(options.adsSettings, why);
+        if (!parsed) return std::nullopt;
+        adsConfig = *parsed;
+    }
+    return [adsConfig] {
+        return std::unique_ptr<pellix::Services>(
+            std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig)));
+    };
+}
+
 std::optional<std::vector<pellix::ScriptCommand>> ReadScript(const std::string& script,
                                                              std::string& error) {
     std::optional<std::vector<pellix::ScriptCommand>> commands;
@@ -96,25 +112,21 @@ int main(int argc, char** argv) {
 
     engine::Log::SetEcho(verbose);
     engine::Log::SetEchoErrors(!headless);
-    platform::LocalAdConfig adsConfig;
     if (!adsFile.empty()) {
         std::ifstream in(adsFile);
         if (!in) {
             std::cerr << "pellix: cannot read the ads settings '" << adsFile << "'\n";
             return 2;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string why;
-        auto parsed = platform::LocalAdConfig::FromJson(text, why);
-        if (!parsed) {
-            std::cerr << "pellix: " << adsFile << ": " << why << "\n";
-            return 2;
-        }
-        adsConfig = *parsed;
+        options.adsSettings.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    options.makeServices = [adsConfig] {
-        return std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig));
-    };
+    std::string why;
+    auto services = GameServicesFor(options, why);
+    if (!services) {
+        std::cerr << "pellix: " << adsFile << ": " << why << "\n";
+        return 2;
+    }
+    options.makeServices = *services;
     options.headless = headless;
     options.dataDir = dataDir;
     options.seed = pellix::LaunchSeed(headless, seeded ? std::optional<std::uint64_t>(seed) : std::nullopt);
@@ -166,7 +178,13 @@ int main(int argc, char** argv) {
             }
             after = std::move(*commands);
         }
-        return pellix::ReplayRunner::Run(*game, options, dataDir, after, std::cout, std::cerr);
+        // The recording says how its services answered, the ad network's
+        // settings included.
+        auto maker = [](const pellix::GameOptions& o) {
+            std::string ignored;
+            return GameServicesFor(o, ignored).value_or(nullptr);
+        };
+        return pellix::ReplayRunner::Run(*game, options, dataDir, after, std::cout, std::cerr, maker);
     }
     if (script.empty()) {
         std::cerr << "pellix: --headless needs --script FILE (or --script - for standard input)\n";

@@ -45,7 +45,8 @@ bool Apply(GameApp& app, const ReplayEvent& e, std::ostream& out, std::ostream& 
 }  // namespace
 
 int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::string& dataDir,
-                      const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err) {
+                      const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err,
+                      const ServicesMaker& makeServices) {
     std::string folder = dataDir;
     bool temporary = folder.empty();
     if (temporary) {
@@ -62,6 +63,14 @@ int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::stri
         if (temporary) fs::remove_all(folder);
         return 2;
     }
+    if (!options.ApplyLaunchSettings(replay.start.launch, error)) {
+        err << "pellix: the recording is damaged: " << error << "\n";
+        if (temporary) fs::remove_all(folder);
+        return 2;
+    }
+    const bool recordedServices =
+        !replay.start.launch.is_object() || replay.start.launch.value("services", true);
+    if (recordedServices && makeServices) options.makeServices = makeServices(options);
     options.headless = true;
     options.dataDir = folder;
     options.seed = replay.start.seed;

@@ -3,7 +3,9 @@
 /// script against what it left, so that the end of a reported game can be
 /// checked (`state`) and seen (`shot`).
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,14 @@ public:
     /// removed afterwards; given: it must be empty or missing), with the
     /// recording's seed, then runs `script`. Returns the exit status; a failure
     /// writes a one-line message to `err`.
+    /// Makes the services for the recorded launch settings (the launcher's
+    /// way of building them); empty: `options.makeServices` as it is.
+    using ServicesMaker =
+        std::function<std::function<std::unique_ptr<Services>()>(const GameOptions&)>;
+    /// The recording's launch settings replace those of `options`.
     static int Run(const Replay& replay, GameOptions options, const std::string& dataDir,
-                   const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err);
+                   const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err,
+                   const ServicesMaker& makeServices = {});
 };
 
 }  // namespace pellix

@@ -1,7 +1,7 @@
 // Plays seeded games headless with a simple aiming policy and reports how
 // they went: a soak test of the board and a quick way to see balance.
 //
-//   pellix_bot [--seed N] [--games G] [--max-shots S] [--coins C]
+//   pellix_bot [--seed N] [--games G] [--max-shots S] [--coins C] [--record FILE] [--state]
 //
 // Each game runs to its end through the pop-ups, answered by tapping their
 // buttons: continues with coins while it has enough, then gives up and
@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/state_dump.h"
+#include "engine/preferences.h"
 #include "tools/aim_policy.h"
 #include "game/scenes/game_app.h"
 #include "game/board/block.h"
@@ -20,6 +22,18 @@
 #include "game/screens/state_manager.h"
 
 using namespace pellix;
+
+namespace {
+
+/// FILE.pxr → FILE-SEED.pxr.
+std::string RecordingFor(const std::string& file, std::uint64_t seed) {
+    std::filesystem::path p(file);
+    std::string ext = p.extension().string();
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(seed) + (ext.empty() ? ".pxr" : ext)))
+        .string();
+}
+
+}  // namespace
 
 
 int main(int argc, char** argv) {
@@ -31,6 +45,11 @@ int main(int argc, char** argv) {
     cli.add_option("--max-shots", maxShots, "give up on a game after this many shots");
     cli.add_option("--coins", coins, "coins at the start of each game, for continues")
         ->check(CLI::Range(0, 1000000));
+    std::string record;
+    bool printState = false;
+    cli.add_option("--record", record,
+                   "record each game for --replay: FILE, or FILE-SEED.pxr for each game when there are several");
+    cli.add_flag("--state", printState, "print the game's state line after each game");
     CLI11_PARSE(cli, argc, argv);
 
     // A minute of game without a shot or a tap that moves things on is a stall.
@@ -42,9 +61,19 @@ int main(int argc, char** argv) {
         GameOptions o;
         o.seed = seed + static_cast<std::uint64_t>(g);
         o.dataDir = dir.string();
-        GameApp app(o);
-        GameManager& gm = *app.board();
+        // The coins are in the store before the game starts, so that a
+        // recording carries them in its start.
+        engine::Preferences::Open(o.dataDir);
         GameData::IncreaseGem(coins);
+        engine::Preferences::Close();
+        if (!record.empty())
+            o.recordPath = games == 1 ? record : RecordingFor(record, o.seed);
+        GameApp app(o);
+        if (!o.recordPath.empty() && !app.recorder()) {
+            std::cerr << "pellix_bot: " << app.recordError() << "\n";
+            return 2;
+        }
+        GameManager& gm = *app.board();
         int shots = 0, merges = 0, bestCombo = 0, frames = 0, prompts = 0, continues = 0;
         bool gameOver = false, restarted = false, stalled = false;
         double score = 0;
@@ -120,7 +149,14 @@ int main(int argc, char** argv) {
                   << ",\"continues\":" << continues << ",\"gameOver\":" << (gameOver ? "true" : "false")
                   << ",\"restarted\":" << (restarted ? "true" : "false")
                   << ",\"stalled\":" << (stalled ? "true" : "false") << ",\"popups\":[" << open << "]"
-                  << ",\"coins\":" << GameData::GetGem() << ",\"seconds\":" << frames / 60.0 << "}\n";
+                  << ",\"coins\":" << GameData::GetGem() << ",\"seconds\":" << frames / 60.0;
+        if (!o.recordPath.empty()) std::cout << ",\"recording\":\"" << o.recordPath << "\"";
+        std::cout << "}\n";
+        if (printState) std::cout << DumpState(app).dump() << "\n";
+        if (!app.FinishRecording()) {
+            std::cerr << "pellix_bot: the recording " << o.recordPath << " could not be written whole\n";
+            return 2;
+        }
     }
     std::filesystem::remove_all(dir);
     return stalls == 0 ? 0 : 1;

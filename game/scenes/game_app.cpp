@@ -69,7 +69,8 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     }
     if (!options.recordPath.empty()) {
         recorder_ = GameRecorder::Start(options.recordPath, engine::AppPaths::PersistentDataPath(),
-                                        options.seed, !options.headless, recordError_);
+                                        options.seed, options.LaunchSettings(), !options.headless,
+                                        recordError_);
         if (recorder_)
             wallClockFollowsFrames_ = true;
         else
@@ -112,6 +113,46 @@ void GameApp::BuildGameScene(engine::World& world) {
     // Last, so that the fetch's worker starts once the scene has been built.
     if (options_.gameServices && !options_.startAtLoading)
         world.CreateObject("FirebaseRemoteConfigMgr")->AddComponent<FirebaseRemoteConfigMgr>();
+}
+
+nlohmann::json GameOptions::LaunchSettings() const {
+    return {{"developmentKeys", developmentKeys},
+            {"safeAreaTop", safeAreaTop},
+            {"gameServices", gameServices},
+            {"services", static_cast<bool>(makeServices)},
+            {"ads", adsSettings},
+            {"dependencyStatus", static_cast<int>(platform.dependencyStatus)},
+            {"remoteConfig", platform.remoteConfigSource},
+            {"fetchTimeoutMs", platform.fetchTimeout.count()},
+            {"signIn", platform.signInSucceeds},
+            {"reviewRequest", platform.reviewRequestSucceeds},
+            {"reviewLaunch", platform.reviewLaunchSucceeds}};
+}
+
+bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string& error) {
+    if (launch.is_null()) return true;
+    try {
+        developmentKeys = launch.at("developmentKeys").get<bool>();
+        safeAreaTop = launch.at("safeAreaTop").get<float>();
+        gameServices = launch.at("gameServices").get<bool>();
+        if (!launch.at("services").get<bool>()) makeServices = nullptr;
+        adsSettings = launch.at("ads").get<std::string>();
+        platform.dependencyStatus =
+            static_cast<platform::firebase::DependencyStatus>(launch.at("dependencyStatus").get<int>());
+        platform.remoteConfigSource = launch.at("remoteConfig").get<std::string>();
+        platform.fetchTimeout = std::chrono::milliseconds(launch.at("fetchTimeoutMs").get<long long>());
+        platform.signInSucceeds = launch.at("signIn").get<bool>();
+        platform.reviewRequestSucceeds = launch.at("reviewRequest").get<bool>();
+        platform.reviewLaunchSucceeds = launch.at("reviewLaunch").get<bool>();
+    } catch (const std::exception& e) {
+        error = std::string("its launch settings are damaged (") + e.what() + ")";
+        return false;
+    }
+    if (!(safeAreaTop >= 0 && safeAreaTop <= 960)) {
+        error = "its launch settings are damaged (a notch of " + std::to_string(safeAreaTop) + " px)";
+        return false;
+    }
+    return true;
 }
 
 GameApp::~GameApp() {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/audio.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "engine/renderer.h"
 #include "game/core/services.h"
@@ -55,6 +57,16 @@ struct GameOptions {
     bool gameServices = false;
     /// How the platform stand-ins answer in this run.
     platform::PlatformSetup platform;
+    /// The local ad network's settings (JSON text); empty: its defaults. The
+    /// launcher turns it into `makeServices`.
+    std::string adsSettings;
+
+    /// What of these a replay must set as the recorded game had it: the
+    /// development keys, the notch, which services, how the stand-ins answer.
+    nlohmann::json LaunchSettings() const;
+    /// Takes those back from a recording. False, with the reason, on a value
+    /// it cannot use.
+    bool ApplyLaunchSettings(const nlohmann::json& launch, std::string& error);
 };
 
 class GameApp {

@@ -22,10 +22,11 @@ std::int64_t SystemMs() {
 }  // namespace
 
 std::unique_ptr<GameRecorder> GameRecorder::Start(const std::string& path, const std::string& dataDir,
-                                                  std::uint64_t seed, bool followDevice,
-                                                  std::string& error) {
+                                                  std::uint64_t seed, const nlohmann::json& launch,
+                                                  bool followDevice, std::string& error) {
     std::int64_t now = WallClockMs();
     ReplayStart start = ReplayFormat::CaptureStart(dataDir, seed, now, PELLIX_VERSION);
+    start.launch = launch;
     auto writer = ReplayWriter::Create(path, start, error);
     if (!writer) return nullptr;
     PinWallClock(now);

@@ -27,8 +27,8 @@ public:
     /// device's clock when it jumps; a headless one runs faster than real time
     /// and keeps to its frames.
     static std::unique_ptr<GameRecorder> Start(const std::string& path, const std::string& dataDir,
-                                               std::uint64_t seed, bool followDevice,
-                                               std::string& error);
+                                               std::uint64_t seed, const nlohmann::json& launch,
+                                               bool followDevice, std::string& error);
     ~GameRecorder() override;
 
     void Background(bool paused);

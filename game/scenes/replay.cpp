@@ -221,6 +221,7 @@ nlohmann::json StartToJson(const ReplayStart& s) {
     nlohmann::json files = nlohmann::json::object();
     for (const auto& [name, bytes] : s.files) files[name] = ToBase64(bytes);
     j["files"] = std::move(files);
+    j["launch"] = s.launch;
     return j;
 }
 
@@ -243,6 +244,7 @@ bool StartFromJson(const nlohmann::json& j, ReplayStart& s, std::string& error) 
                 s.prefs.emplace_back(key, text);
             }
         }
+        if (j.contains("launch")) s.launch = j["launch"];
         for (const auto& [name, text] : j.at("files").items()) {
             std::string bytes;
             // Names are plain file names: a recording never writes outside its folder.

@@ -77,6 +77,9 @@ struct ReplayStart {
     std::vector<std::pair<std::string, nlohmann::json>> prefs;
     /// Files of the data folder by name, byte for byte.
     std::vector<std::pair<std::string, std::string>> files;
+    /// How the game was launched, as far as it changes play (see
+    /// `GameOptions::LaunchSettings`); null when not known.
+    nlohmann::json launch;
 };
 
 struct Replay {

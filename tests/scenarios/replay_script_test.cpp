@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "script_helper.h"
 
@@ -18,13 +19,15 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome Pellix(const std::string& args, const fs::path& dir) {
+Outcome RunBinary(const std::string& binary, const std::string& args, const fs::path& dir) {
     fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string cmd = std::string(PELLIX_BINARY) + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    std::string cmd = binary + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, pellix::testing::ReadAll(out),
             pellix::testing::ReadAll(err)};
 }
+
+Outcome Pellix(const std::string& args, const fs::path& dir) { return RunBinary(PELLIX_BINARY, args, dir); }
 
 class ReplayScriptTest : public ::testing::Test {
 protected:
@@ -75,6 +78,24 @@ TEST_F(ReplayScriptTest, ARecordedGameReplaysToTheSameFinalState) {
     EXPECT_EQ(replayed.out, live.out);
     auto state = nlohmann::json::parse(live.out);
     EXPECT_GT(state["blocks"].size(), 3u) << "the stored board came along";
+}
+
+// The bot plays through its pop-ups by tapping them, as a player would, so a
+// game it records is a game a replay can play again.
+TEST_F(ReplayScriptTest, ABotGameOfHundredsOfShotsReplaysToTheSameFinalState) {
+    const fs::path rec = dir_ / "bot.pxr";
+    Outcome bot = RunBinary(PELLIX_BOT, "--seed 4 --max-shots 300 --coins 150 --state --record '" + rec.string() + "'", dir_);
+    ASSERT_EQ(bot.exitCode, 0) << bot.err;
+    std::istringstream lines(bot.out);
+    std::string summary, state;
+    std::getline(lines, summary);
+    std::getline(lines, state);
+    EXPECT_GE(nlohmann::json::parse(summary)["shots"].get<int>(), 200) << summary;
+
+    fs::path after = Write("after.txt", "state\n");
+    Outcome replayed = Pellix("--headless --replay '" + rec.string() + "' --script '" + after.string() + "'", dir_);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, state + "\n");
 }
 
 TEST_F(ReplayScriptTest, ABadRecordingIsRefusedBeforeAnythingRuns) {
