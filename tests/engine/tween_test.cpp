@@ -15,7 +15,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 bool LoggedError() {
-    return std::any_of(Log::All().begin(), Log::All().end(),
+    const std::vector<LogLine> lines = Log::All();
+    return std::any_of(lines.begin(), lines.end(),
                        [](const LogLine& l) { return l.level == LogLevel::Error; });
 }
 

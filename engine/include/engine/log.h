@@ -26,8 +26,13 @@ public:
 
     /// Lines written since the previous call (the runner's `log` command).
     static std::vector<LogLine> TakeNew();
-    /// Every line kept since the last Reset.
-    static const std::vector<LogLine>& All();
+    /// A copy of every line kept since the last Reset (other threads may
+    /// write while the caller reads it).
+    static std::vector<LogLine> All();
+    /// The kept lines' text in bytes; the oldest lines go once it passes the
+    /// cap, so a long session's log stays small whatever its lines hold.
+    static size_t KeptBytes();
+    static constexpr size_t kMaxKeptBytes = 8u << 20;
     /// True when some kept line has exactly this text.
     static bool Contains(std::string_view text);
 
