@@ -1,10 +1,12 @@
 #include "game/board/block.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/tween_shortcuts.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/audio_ui/vibrate_manager.h"
+#include "game/board/constant.h"
 #include "game/board/game_manager.h"
 #include "game/board/gpool_manager.h"
 #include "game/core/extension_methods.h"
@@ -69,12 +71,12 @@ void Block::OnInit(int i, bool withCoin) {
     transform().SetLocalEulerAngles({0, 0, 0});
     // A scale tween killed half-way in a former life must not shrink this one.
     transform().SetLocalScale({1, 1, 1});
-    index = i;
+    index = std::clamp(i, 0, Constant::MAX_INDEX);
     UpdateBlockBaseOnIndex();
 }
 
 void Block::SetIndex(int i) {
-    index = i;
+    index = std::clamp(i, 0, Constant::MAX_INDEX);
     UpdateBlockBaseOnIndex();
 }
 
@@ -210,8 +212,7 @@ void Block::DisableHighlight() {
 }
 
 void Block::CheatDoule() {
-    index += 1;
-    UpdateBlockBaseOnIndex();
+    SetIndex(index + 1);
 }
 
 void Block::Land() {
@@ -235,8 +236,10 @@ void Block::OnTriggerStay(engine::Collider& other) {
         if (!o) o = og.GetComponent<Block>();
         if (!o || o == this) return;
         if (o->isGold && isGold) return;
-        // A partner that is merging or being removed is spoken for.
-        if (!o->isMatching && (index == o->index || isGold != o->isGold)) {
+        // A partner that is merging or being removed is spoken for; a pair that
+        // would make a cube beyond the last index stays as it is.
+        bool atTop = (isGold ? o->index : index) >= Constant::MAX_INDEX;
+        if (!o->isMatching && !atTop && (index == o->index || isGold != o->isGold)) {
             if (isGold) {
                 SetIndex(o->index);
                 TranformBack();

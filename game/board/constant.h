@@ -7,6 +7,10 @@ struct Constant {
     static constexpr int INDEX_TO_REMOVE_SMALLEST_NUM = 13;
     static constexpr int DEFAULT_BOT_LIMIT = 0;
     static constexpr int DEFAULT_TOP_LIMIT = 6;
+    /// The highest cube index there is. 2^(index + 2), what a merge of two
+    /// cubes one below it adds to the score, must stay a finite double with
+    /// room to spare; cubes at this index no longer merge.
+    static constexpr int MAX_INDEX = 1000;
 
     /// Seconds of a screen's opening animation and opening wait, and of its
     /// closing wait.

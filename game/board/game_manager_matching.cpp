@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/tween_shortcuts.h"
@@ -84,7 +85,8 @@ std::vector<Block*> GameManager::CheckMatchingBlockAndMatchThem() {
 void GameManager::CompleteMerge(const MergeRecord& m) {
     std::erase_if(merges_, [&](const MergeRecord& r) { return r.block01 == m.block01 && r.block02 == m.block02; });
     int newIndex = m.block01->Index() + 1;
-    score += std::pow(2.0, m.block01->Index() + 2);
+    // Kept finite even at the top index, so the snapshot can always write it.
+    score = std::min(score + std::pow(2.0, m.block01->Index() + 2), std::numeric_limits<double>::max());
     if (hooks.hudUpdateScoreText) hooks.hudUpdateScoreText();
 
     GPoolManager* pool = GPoolManager::instance();

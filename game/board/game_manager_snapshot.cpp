@@ -1,24 +1,38 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/log.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
+#include "game/board/constant.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/game_data.h"
 
 namespace pellix {
 
 namespace {
-// Integral values are written without a fraction ("136", not "136.0");
-// everything else in the shortest form that reads back exactly.
-nlohmann::ordered_json Num(double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9007199254740992.0)
-        return static_cast<long long>(v);
-    return v;
+// Bounds of what a stored board may hold. Far beyond anything play makes (the
+// pit is a few units wide, the engine reports angles from 0 to 360), and
+// narrow enough that every value converts to float and int without loss of
+// meaning; the writer keeps to the same bounds, so what it writes reads back.
+constexpr double kMaxCoordinate = 1000.0;
+constexpr double kMaxAngle = 3600.0;
+constexpr double kMaxRevives = 1000000.0;
+constexpr double kMaxScore = std::numeric_limits<double>::max();
+
+double Bounded(double v, double lo, double hi) {
+    if (std::isnan(v)) return 0.0;
+    return std::clamp(v, lo, hi);
 }
 
-bool IsNumber(const nlohmann::ordered_json& j, const char* key) {
-    return !j.contains(key) || j[key].is_number();
+// Integral values are written without a fraction ("136", not "136.0");
+// everything else in the shortest form that reads back exactly. Never a
+// non-number: the JSON writer would turn one into null.
+nlohmann::ordered_json Num(double v, double lo, double hi) {
+    v = Bounded(v, lo, hi);
+    if (std::floor(v) == v && std::fabs(v) < 9007199254740992.0) return static_cast<long long>(v);
+    return v;
 }
 
 double Read(const nlohmann::ordered_json& j, const char* key) {
@@ -26,10 +40,26 @@ double Read(const nlohmann::ordered_json& j, const char* key) {
     return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
+// The ranges checked by ParseSnapshot make these conversions exact.
 int ReadInt(const nlohmann::ordered_json& j, const char* key) {
-    double v = Read(j, key);
-    if (!(v > -2147483648.0 && v < 2147483647.0)) return 0;
-    return static_cast<int>(v);
+    return static_cast<int>(Read(j, key));
+}
+
+struct Range {
+    const char* key;
+    double lo, hi;
+    bool whole;
+};
+
+// Empty when `j` holds no such key or a number in range; else why not.
+std::string CheckNumber(const nlohmann::ordered_json& j, const Range& r) {
+    auto it = j.find(r.key);
+    if (it == j.end()) return {};
+    if (!it->is_number()) return std::string("\"") + r.key + "\" is not a number";
+    double v = it->get<double>();
+    if (!std::isfinite(v) || v < r.lo || v > r.hi || (r.whole && std::floor(v) != v))
+        return std::string("\"") + r.key + "\" is out of range";
+    return {};
 }
 }  // namespace
 
@@ -43,9 +73,15 @@ bool GameManager::ParseSnapshot(const std::string& text, nlohmann::ordered_json&
         why = "not an object";
         return false;
     }
-    for (const char* k : {"gameDuration", "score", "currentNumIndex", "highestIndex", "reviveTime"}) {
-        if (!IsNumber(j, k)) {
-            why = std::string("\"") + k + "\" is not a number";
+    const double top = Constant::MAX_INDEX;
+    const Range board[] = {{"gameDuration", -kMaxScore, kMaxScore, false},
+                           {"score", 0, kMaxScore, false},
+                           {"currentNumIndex", -1, top, true},
+                           {"highestIndex", 0, top, true},
+                           {"reviveTime", 0, kMaxRevives, true}};
+    for (const Range& r : board) {
+        if (std::string bad = CheckNumber(j, r); !bad.empty()) {
+            why = bad;
             return false;
         }
     }
@@ -54,28 +90,25 @@ bool GameManager::ParseSnapshot(const std::string& text, nlohmann::ordered_json&
             why = "\"blocks\" is not a list";
             return false;
         }
+        const Range cube[] = {{"posX", -kMaxCoordinate, kMaxCoordinate, false},
+                              {"posY", -kMaxCoordinate, kMaxCoordinate, false},
+                              {"posZ", -kMaxCoordinate, kMaxCoordinate, false},
+                              {"rotX", -kMaxAngle, kMaxAngle, false},
+                              {"rotY", -kMaxAngle, kMaxAngle, false},
+                              {"rotZ", -kMaxAngle, kMaxAngle, false},
+                              {"index", 0, top, true}};
         for (const auto& b : j["blocks"]) {
             if (!b.is_object()) {
                 why = "a cube is not an object";
                 return false;
             }
-            for (const char* k : {"posX", "posY", "posZ", "rotX", "rotY", "rotZ", "index"}) {
-                if (!IsNumber(b, k)) {
-                    why = std::string("a cube's \"") + k + "\" is not a number";
+            for (const Range& r : cube) {
+                if (std::string bad = CheckNumber(b, r); !bad.empty()) {
+                    why = "a cube's " + bad;
                     return false;
                 }
             }
-            double idx = Read(b, "index");
-            if (idx < 0 || idx > 1000 || std::floor(idx) != idx) {
-                why = "a cube's index is out of range";
-                return false;
-            }
         }
-    }
-    double score = Read(j, "score");
-    if (!std::isfinite(score) || score < 0) {
-        why = "the score is out of range";
-        return false;
     }
     out = std::move(j);
     return true;
@@ -84,27 +117,28 @@ bool GameManager::ParseSnapshot(const std::string& text, nlohmann::ordered_json&
 void GameManager::SaveGame(bool force) {
     currentGameData = nlohmann::ordered_json::object();
     if (isFinish || (score == 0 && !force)) return;
-    currentGameData["gameDuration"] = Num(gameDuration);
-    currentGameData["score"] = Num(score);
-    currentGameData["currentNumIndex"] = _currentInitBlock ? _currentInitBlock->Index() : -1;
+    const double top = Constant::MAX_INDEX;
+    currentGameData["gameDuration"] = Num(gameDuration, -kMaxScore, kMaxScore);
+    currentGameData["score"] = Num(score, 0, kMaxScore);
+    currentGameData["currentNumIndex"] = Num(_currentInitBlock ? _currentInitBlock->Index() : -1, -1, top);
     nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
     for (Block* b : _blocks) {
         if (!b || b->gameObject().IsDestroyed()) continue;
         engine::Vec3 p = b->transform().position();
         engine::Vec3 r = b->transform().localEulerAngles();
         nlohmann::ordered_json e = nlohmann::ordered_json::object();
-        e["posX"] = Num(p.x);
-        e["posY"] = Num(p.y);
-        e["posZ"] = Num(p.z);
-        e["rotX"] = Num(r.x);
-        e["rotY"] = Num(r.y);
-        e["rotZ"] = Num(r.z);
-        e["index"] = b->Index();
+        e["posX"] = Num(p.x, -kMaxCoordinate, kMaxCoordinate);
+        e["posY"] = Num(p.y, -kMaxCoordinate, kMaxCoordinate);
+        e["posZ"] = Num(p.z, -kMaxCoordinate, kMaxCoordinate);
+        e["rotX"] = Num(r.x, -kMaxAngle, kMaxAngle);
+        e["rotY"] = Num(r.y, -kMaxAngle, kMaxAngle);
+        e["rotZ"] = Num(r.z, -kMaxAngle, kMaxAngle);
+        e["index"] = Num(b->Index(), 0, top);
         blocks.push_back(std::move(e));
     }
     currentGameData["blocks"] = std::move(blocks);
-    currentGameData["highestIndex"] = highestIndex;
-    currentGameData["reviveTime"] = reviveTime;
+    currentGameData["highestIndex"] = Num(highestIndex, 0, top);
+    currentGameData["reviveTime"] = Num(reviveTime, 0, kMaxRevives);
     SaveGameData();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace pellix {
@@ -33,14 +34,15 @@ std::string GroupDigits(std::int64_t v) {
 }  // namespace
 
 std::string ExtensionMethods::ConvertToSmallText(double value, int offset) {
-    int e = 0;
-    float m = 0;
-    if (value != 0) {
-        e = static_cast<int>(std::floor(std::log10(value)));
-        m = static_cast<float>(value / std::pow(10.0, e));
-    }
-    if (!(value > 0) || e < 0) return "0";
-    if (e < offset) {
+    if (!(value > 0)) return "0";
+    // An infinite score (sums of powers of two can overflow) shows as the
+    // largest number there is rather than reaching the integer conversions.
+    value = std::min(value, std::numeric_limits<double>::max());
+    int e = static_cast<int>(std::floor(std::log10(value)));
+    auto m = static_cast<float>(value / std::pow(10.0, e));
+    if (e < 0) return "0";
+    // Whole digits only while they fit the 64-bit integer they go through.
+    if (e < offset && e < 18) {
         auto whole = static_cast<std::int64_t>(value);
         if (value <= 999999) return std::to_string(whole);
         return GroupDigits(whole);
@@ -53,10 +55,10 @@ std::string ExtensionMethods::ConvertToSmallText(double value, int offset) {
         std::replace(s.begin(), s.end(), ',', '.');
         return s;
     }
-    m *= static_cast<float>(std::pow(10.0, e % 3));
+    float mf = m * static_cast<float>(std::pow(10.0, e % 3));
     // Both branches keep the integer part; the shown number has no fraction.
-    auto shown = m >= 100 ? static_cast<std::int64_t>(std::floor(m * 10)) / 10
-                          : static_cast<std::int64_t>(std::floor(m * 100)) / 100;
+    auto shown = mf >= 100 ? static_cast<std::int64_t>(std::floor(mf * 10)) / 10
+                           : static_cast<std::int64_t>(std::floor(mf * 100)) / 100;
     return std::to_string(shown) + std::string(kDisplayPostfix[static_cast<size_t>(e / 3)]);
 }
 

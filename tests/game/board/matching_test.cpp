@@ -2,7 +2,10 @@
 #include "fake_services.h"
 
 #include "game/audio_ui/audio_system.h"
+#include "game/board/constant.h"
 #include "game/persistence/game_data.h"
+
+#include <cmath>
 
 using namespace pellix;
 using pellix::testing::BoardTest;
@@ -197,4 +200,25 @@ TEST_F(MatchingTest, ACubeBeingRemovedNeverPairsAgain) {
     ASSERT_EQ(gm->Blocks().size(), 1u);
     EXPECT_EQ(gm->Blocks()[0]->Index(), 1);
     for (const auto& l : engine::Log::All()) EXPECT_NE(l.text, "Unknown Despawn Object");
+}
+
+// At the top of the number range the score and every cube's text stay finite
+// and the board stays storable; cubes at the last index no longer merge.
+TEST_F(MatchingTest, TopOfTheRangeKeepsScoreAndBoardFinite) {
+    const int top = Constant::MAX_INDEX;
+    gm->RestoreBlock({1, 0.5f, 0}, {0, 0, 0}, top - 1);
+    gm->RestoreBlock({1, 1.52f, 0}, {0, 0, 0}, top - 1);
+    gm->RestoreBlock({-1, 0.5f, 0}, {0, 0, 0}, top);
+    gm->RestoreBlock({-1, 1.52f, 0}, {0, 0, 0}, top);
+    Seconds(1);
+    ASSERT_EQ(gm->Blocks().size(), 3u) << "the pair below the top merged, the pair at the top did not";
+    for (Block* b : gm->Blocks()) {
+        EXPECT_EQ(b->Index(), top);
+        for (const engine::CubeRenderer* t : b->texts) EXPECT_EQ(t->label, "2.14E301");
+    }
+    EXPECT_TRUE(std::isfinite(gm->Score()));
+    gm->SaveGame(false);
+    nlohmann::ordered_json back;
+    std::string why;
+    EXPECT_TRUE(GameManager::ParseSnapshot(GameData::GetGameData(), back, why)) << why;
 }

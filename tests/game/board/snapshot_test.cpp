@@ -129,7 +129,15 @@ TEST_F(SnapshotTest, HighRecordRaisesTheRangeAndBlowsUpTheSmallCubes) {
 TEST_F(SnapshotTest, UnreadableStoredBoardStartsANewGameWithAWarning) {
     const char* bad[] = {"not json", "[1,2]", R"({"score":"lots"})",
                          R"({"score":4,"blocks":[{"posX":"a"}]})", R"({"score":4,"blocks":[{"index":-3}]})",
-                         R"({"score":4,"blocks":{"index":1}})"};
+                         R"({"score":4,"blocks":{"index":1}})",
+                         // Numbers that parse but that no save could have made, and that
+                         // would not survive the trip to float or int and back.
+                         R"({"score":4,"blocks":[{"posX":1e39,"index":1}]})",
+                         R"({"score":4,"blocks":[{"rotZ":-1e300,"index":1}]})",
+                         R"({"score":4,"blocks":[{"index":1001}]})", R"({"score":4,"blocks":[{"index":2.5}]})",
+                         R"({"score":4,"highestIndex":1e12})", R"({"score":4,"highestIndex":5000})",
+                         R"({"score":4,"currentNumIndex":1e300})", R"({"score":4,"reviveTime":-1})",
+                         R"({"score":1e999})"};
     for (const char* text : bad) {
         Boot();
         engine::Log::Reset();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "game/board/block_color.h"
 #include "game/core/extension_methods.h"
 #include "game/scenes/game_scene.h"
@@ -19,6 +22,10 @@ TEST(ConvertToSmallText, CompactNumberTexts) {
         {1073741824, 4, "1B"}, {999999, 10, "999999"}, {1000000, 10, "1,000,000"},
         {4294967296.0, 10, "4,294,967,296"}, {1e12, 4, "1T"}, {1e13, 4, "10T"},
         {1e15, 4, "1a"},      {1e104, 4, "100ad"},     {1e105, 4, "1.00E105"},
+        // Values no play makes but a sum can: never an integer conversion out of range.
+        {-5, 4, "0"}, {std::nan(""), 10, "0"}, {1e19, 30, "10b"},
+        {std::numeric_limits<double>::max(), 10, "1.80E308"},
+        {std::numeric_limits<double>::infinity(), 4, "1.80E308"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExtensionMethods::ConvertToSmallText(c.value, c.offset), c.text) << c.value;
