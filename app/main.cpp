@@ -1,7 +1,10 @@
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <iostream>
 
 #include "app/desktop.h"
@@ -55,8 +58,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Pellix 3D: aim, shoot, merge."};
     bool headless = false;
     std::string script;
-    std::uint64_t seed = 0;
-    bool seeded = false;
+    std::string seedText;
     std::string dataDir;
     bool devKeys = false;
     bool verbose = false;
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     std::string adsFile;
     cli.add_flag("--headless", headless, "run without a window (needs --script)");
     cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
-    cli.add_option("--seed", seed, "seed of the game's random generator")->each([&](const std::string&) { seeded = true; });
+    cli.add_option("--seed", seedText, "seed of the game's random generator (0 to 2^64-1)");
     cli.add_option("--data-dir", dataDir, "folder for preferences and saves");
     cli.add_flag("--dev-keys", devKeys, "enable the keyboard test actions in the window");
     cli.add_flag("--verbose", verbose, "echo the game's log to standard error");
@@ -110,6 +112,18 @@ int main(int argc, char** argv) {
     options.platform.reviewLaunchSucceeds = review != "launch-fails";
     options.gameServices = true;
 
+    // Read by hand: a generic number option turns -1 and 1e23 into some seed
+    // without a word, and a run the player thinks is seeded is not reproducible.
+    std::uint64_t seed = 0;
+    if (!seedText.empty()) {
+        auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
+        if (ec != std::errc() || end != seedText.data() + seedText.size()) {
+            std::cerr << "pellix: --seed: expected a whole number from 0 to "
+                      << std::numeric_limits<std::uint64_t>::max() << ", got '" << seedText << "'\n";
+            return 2;
+        }
+    }
+
     engine::Log::SetEcho(verbose);
     engine::Log::SetEchoErrors(!headless);
     if (!adsFile.empty()) {
@@ -129,7 +143,7 @@ int main(int argc, char** argv) {
     options.makeServices = *services;
     options.headless = headless;
     options.dataDir = dataDir;
-    options.seed = pellix::LaunchSeed(headless, seeded ? std::optional<std::uint64_t>(seed) : std::nullopt);
+    options.seed = pellix::LaunchSeed(headless, seedText.empty() ? std::nullopt : std::optional<std::uint64_t>(seed));
     options.developmentKeys = headless || devKeys;
     options.safeAreaTop = safeAreaTop;
     options.soundSettings.driver = audioDriver;

@@ -19,6 +19,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/board/constant.h"
 #include "game/board/game_manager.h"
 #include "game/screens/screen_catalog.h"
 #include "game/screens/state_manager.h"
@@ -93,6 +94,53 @@ std::string CheckArg(Arg a, const std::string& s) {
             if (!ValidKey(s)) return "unknown key '" + s + "' (a-z, 0-9 or escape)";
             return {};
         case Arg::Word: return {};
+    }
+    return {};
+}
+
+/// The bounds of a numeric argument: command, argument position, range.
+/// Beyond them a value means nothing useful (an hour of frames, a finger far
+/// off the screen) and would overflow the conversions that apply it.
+struct Limit {
+    const char* command;
+    size_t arg;
+    double lo, hi;
+};
+
+constexpr double kMaxFrames = 216000;  // an hour of game time
+constexpr double kMaxWaitSeconds = 3600;
+constexpr double kMaxPixels = 100000;
+constexpr double kMaxWorld = 1000;
+constexpr double kMaxDegrees = 3600;
+
+constexpr Limit kLimits[] = {
+    {"frames", 0, 0, kMaxFrames},
+    {"wait", 0, 0, kMaxWaitSeconds},
+    {"down", 0, -kMaxPixels, kMaxPixels},
+    {"down", 1, -kMaxPixels, kMaxPixels},
+    {"move", 0, -kMaxPixels, kMaxPixels},
+    {"move", 1, -kMaxPixels, kMaxPixels},
+    {"place", 0, 0, Constant::MAX_INDEX},
+    {"place", 1, -kMaxWorld, kMaxWorld},
+    {"place", 2, -kMaxWorld, kMaxWorld},
+    {"place", 3, -kMaxDegrees, kMaxDegrees},
+};
+
+std::string Shown(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+/// Empty when every numeric argument of `c` is within its bounds.
+std::string CheckLimits(const ScriptCommand& c) {
+    for (const Limit& l : kLimits) {
+        if (c.name != l.command || l.arg >= c.args.size()) continue;
+        double v = 0;
+        if (!ParseFloat(c.args[l.arg], v)) continue;  // the type check has spoken
+        if (v < l.lo || v > l.hi)
+            return "'" + c.name + "': " + c.args[l.arg] + " is out of range (" + Shown(l.lo) + " to " +
+                   Shown(l.hi) + ")";
     }
     return {};
 }
@@ -221,6 +269,12 @@ std::string CommandLine(const ScriptCommand& c) {
     return line;
 }
 
+/// Compact JSON in which text that is not valid UTF-8 (a stored preference, a
+/// log line quoting one) shows replaced instead of stopping the run.
+std::string Printable(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, std::string& error) {
@@ -259,6 +313,10 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
         }
         if (c.name == "loading" && !out.empty()) {
             error = where() + "'loading' must be the first command";
+            return std::nullopt;
+        }
+        if (std::string why = CheckLimits(c); !why.empty()) {
+            error = where() + why;
             return std::nullopt;
         }
         if (c.name == "press") {
@@ -374,16 +432,16 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
             else
                 engine::Preferences::SetString(a[0], a[1]);
         } else if (n == "state") {
-            out << DumpState(app).dump() << '\n';
+            out << Printable(DumpState(app)) << '\n';
         } else if (n == "prefs") {
             nlohmann::ordered_json j = nlohmann::ordered_json::object();
             for (const auto& [k, v] : engine::Preferences::Snapshot()) j[k] = v;
-            out << j.dump() << '\n';
+            out << Printable(j) << '\n';
         } else if (n == "log") {
             nlohmann::ordered_json j = nlohmann::ordered_json::array();
             for (const auto& l : engine::Log::TakeNew())
                 j.push_back({{"level", engine::ToString(l.level)}, {"text", l.text}});
-            out << j.dump() << '\n';
+            out << Printable(j) << '\n';
         } else if (n == "shot") {
             std::string why;
             if (!app.Screenshot(a[0], &why)) {

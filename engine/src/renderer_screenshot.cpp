@@ -1,10 +1,95 @@
 // Reading back the last finished frame: PNG screenshots and single pixels.
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "renderer_internal.h"
 
 namespace engine {
+namespace {
+
+// SDL_image writes through an SDL_RWops and does not report a failed flush
+// or close, so a full disk would leave a cut-off PNG behind a success: the
+// image is encoded in memory and written here, every step checked.
+struct Bytes {
+    std::vector<unsigned char> data;
+};
+
+size_t AppendBytes(SDL_RWops* rw, const void* ptr, size_t size, size_t count) {
+    auto* out = static_cast<Bytes*>(rw->hidden.unknown.data1);
+    const auto* p = static_cast<const unsigned char*>(ptr);
+    out->data.insert(out->data.end(), p, p + size * count);
+    return count;
+}
+
+Sint64 NoSize(SDL_RWops*) { return -1; }
+Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int CloseBytes(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* shot, Bytes& out, std::string& error) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = NoSize;
+    rw->seek = NoSeek;
+    rw->read = NoRead;
+    rw->write = AppendBytes;
+    rw->close = CloseBytes;
+    rw->hidden.unknown.data1 = &out;
+    if (IMG_SavePNG_RW(shot, rw, 1) != 0) {
+        error = IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileChecked(const std::string& path, const Bytes& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.data.size()) {
+        ssize_t n = ::write(fd, bytes.data.data() + done, bytes.data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (!ok) error = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (!ok) {
+        // A cut-off image must not pass for the picture; a device (/dev/full)
+        // is left alone.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
 
 bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* error) {
     Impl& d = *impl_;
@@ -27,9 +112,12 @@ bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* error) {
         SDL_FreeSurface(shot);
         return fail(std::string("the frame could not be read back: ") + SDL_GetError());
     }
-    int saved = IMG_SavePNG(shot, pngPath.c_str());
+    Bytes png;
+    std::string why;
+    bool encoded = EncodePng(shot, png, why);
     SDL_FreeSurface(shot);
-    if (saved != 0) return fail("could not write " + pngPath + ": " + IMG_GetError());
+    if (!encoded) return fail("could not encode the screenshot: " + why);
+    if (!WriteFileChecked(pngPath, png, why)) return fail("could not write " + pngPath + ": " + why);
     return true;
 }
 
