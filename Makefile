@@ -1,8 +1,9 @@
 # Two commands do everything: `make play` and `make test`.
 PRESET ?= release
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test setup build sanitize tsan bench format clean
+.PHONY: play test setup build sanitize tsan sanitize-clang fuzz bench format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -25,6 +26,14 @@ sanitize:
 # ThreadSanitizer over the tests where threads meet (see the tsan test preset).
 tsan:
 	@$(MAKE) test PRESET=tsan JOBS=$(or $(TSAN_JOBS),6)
+
+# clang's sanitizers, with the check for doubles that do not fit their target type.
+sanitize-clang:
+	@$(MAKE) test PRESET=sanitize-clang
+
+# Runs each libFuzzer target for FUZZ_SECONDS (default 60), in parallel.
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" JOBS=$(JOBS) bash scripts/fuzz.sh
 
 bench: build
 	@./build/$(PRESET)/bench/pellix_bench $(ARGS)

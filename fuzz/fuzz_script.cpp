@@ -1,0 +1,61 @@
+// Scripts for the headless runner: a script either fails to parse with a
+// message naming its line, or runs to its end without crashing, whatever its
+// numbers and texts.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "app/script_runner.h"
+#include "engine/log.h"
+#include "fuzz_support.h"
+#include "game/scenes/game_app.h"
+
+using namespace pellix;
+
+namespace {
+
+// Frames a script may ask for before the run is skipped: fuzzing wants many
+// short runs, not one hour of game time.
+constexpr double kFrameBudget = 1200;
+
+double FramesAsked(const std::vector<ScriptCommand>& commands) {
+    double n = 0;
+    for (const ScriptCommand& c : commands) {
+        if (c.name == "frames") n += std::stod(c.args[0]);
+        if (c.name == "wait") n += std::stod(c.args[0]) * 60;
+        if (c.name == "play") n += 1200;  // waits up to twice 600 frames
+    }
+    return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::string error;
+    auto commands = ScriptRunner::Parse(in, error);
+    if (!commands) {
+        if (error.rfind("line ", 0) != 0 && error != "the script could not be read")
+            fuzz::Fail("a parse error does not name its line: " + error);
+        return 0;
+    }
+    if (FramesAsked(*commands) > kFrameBudget) return 0;
+    // Screenshots go to one scratch file, never where the input says.
+    for (ScriptCommand& c : *commands)
+        if (c.name == "shot") c.args[0] = (fuzz::ScratchDir() / "shot.png").string();
+
+    engine::Log::Reset();
+    GameOptions o;
+    o.headless = true;
+    o.dataDir = (fuzz::ScratchDir() / "data").string();
+    std::filesystem::remove_all(o.dataDir);  // each run starts as a fresh install
+    {
+        GameApp app(o);
+        std::ostringstream out, err;
+        ScriptRunner::Run(app, *commands, out, err);
+    }
+    return 0;
+}
