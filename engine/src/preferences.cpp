@@ -33,12 +33,27 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// What went wrong while opening, kept to tell a damaged file from a passing
-// condition (a lock held by another process) that must not cost the data.
+// What went wrong while opening. Only `damaged` (the file is not a database,
+// fails its check, or holds another layout) lets the file be moved aside; any
+// other failure (a full disk, a file or folder the process may not read or
+// write, a lock) says nothing about the data and must not cost it.
 struct OpenFailure {
     int code = SQLITE_OK;
     std::string reason;
+    bool damaged = false;
 };
+
+bool IsDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Marks a failure of a step whose plain SQL error can only mean the file holds
+// something other than our table (a name taken by an index or view, other columns).
+OpenFailure Layout(OpenFailure f) {
+    if ((f.code & 0xff) == SQLITE_ERROR) f.damaged = true;
+    return f;
+}
 
 class Statement {
 public:
@@ -94,6 +109,7 @@ struct PreferenceStore::Impl {
         OpenFailure f;
         f.code = code;
         f.reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        f.damaged = IsDamage(code);
         return f;
     }
 
@@ -104,6 +120,7 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_OK) {
             f.code = rc;
             f.reason = std::string(sql) + ": " + (msg ? msg : sqlite3_errstr(rc));
+            f.damaged = IsDamage(rc);
         }
         sqlite3_free(msg);
         return f;
@@ -120,6 +137,28 @@ struct PreferenceStore::Impl {
         return {};
     }
 
+    // A "prefs" that is not our table (an index or view of that name, other
+    // columns) means the file is some other program's database.
+    OpenFailure CheckLayout() {
+        Statement type;
+        if (!type.Prepare(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'"))
+            return Fail(sqlite3_errcode(db), "layout");
+        int rc = sqlite3_step(type.get());
+        if (rc == SQLITE_DONE) return {};  // a fresh file
+        if (rc != SQLITE_ROW) return Fail(rc, "layout");
+        const unsigned char* t = sqlite3_column_text(type.get(), 0);
+        Statement probe;
+        if (!t || std::string(reinterpret_cast<const char*>(t)) != "table" ||
+            !probe.Prepare(db, "SELECT key, kind, ival, fval, sval FROM prefs LIMIT 0")) {
+            OpenFailure f;
+            f.code = SQLITE_ERROR;
+            f.reason = "layout: \"prefs\" is not the preferences table";
+            f.damaged = true;
+            return f;
+        }
+        return {};
+    }
+
     OpenFailure OpenDb(const std::string& file) {
         CloseDb();
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -128,24 +167,36 @@ struct PreferenceStore::Impl {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
         bool memory = file == ":memory:";
+        if (!memory && sqlite3_db_readonly(db, "main") == 1) {
+            // SQLite falls back to reading when it may not write: every Set
+            // would fail while the game believes its progress is kept.
+            OpenFailure f;
+            f.code = SQLITE_READONLY;
+            f.reason = "the file can be read but not written";
+            return f;
+        }
         if (!memory) {
-            std::string mode;
-            // WAL keeps a torn write out of the main file; where the file system
-            // cannot do WAL SQLite stays on its rollback journal, also safe.
-            if (auto f = PragmaText("PRAGMA journal_mode=WAL", mode); f.code) return f;
-            if (auto f = Exec("PRAGMA synchronous=FULL"); f.code) return f;
+            // The checks come before anything writes, so that a damaged file
+            // is kept aside exactly as it was found.
             std::string check;
             if (auto f = PragmaText("PRAGMA quick_check", check); f.code) return f;
             if (check != "ok") {
                 OpenFailure f;
                 f.code = SQLITE_CORRUPT;
+                f.damaged = true;
                 for (char& c : check)
                     if (c == '\n') c = ';';  // keep the log to one line
                 f.reason = "quick_check: " + check;
                 return f;
             }
+            if (auto f = CheckLayout(); f.code) return f;
+            std::string mode;
+            // WAL keeps a torn write out of the main file; where the file system
+            // cannot do WAL SQLite stays on its rollback journal, also safe.
+            if (auto f = PragmaText("PRAGMA journal_mode=WAL", mode); f.code) return f;
+            if (auto f = Exec("PRAGMA synchronous=FULL"); f.code) return f;
         }
-        if (auto f = Exec(kSchema); f.code) return f;
+        if (auto f = Exec(kSchema); f.code) return Layout(f);
         // A table of another layout fails here: not our store.
         bool ok = get.Prepare(db, "SELECT kind, ival, fval, sval FROM prefs WHERE key = ?1") &&
                   set.Prepare(db,
@@ -155,7 +206,7 @@ struct PreferenceStore::Impl {
                   del.Prepare(db, "DELETE FROM prefs WHERE key = ?1") &&
                   delAll.Prepare(db, "DELETE FROM prefs") &&
                   all.Prepare(db, "SELECT key, kind, ival, fval, sval FROM prefs ORDER BY key");
-        if (!ok) return Fail(sqlite3_errcode(db), "prepare");
+        if (!ok) return Layout(Fail(sqlite3_errcode(db), "prepare"));
         return {};
     }
 
@@ -170,9 +221,17 @@ struct PreferenceStore::Impl {
 
 namespace {
 
-bool IsPassing(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+// The cause of a failure to open in the player's words.
+std::string PlayerCause(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR: return "the device's storage is full or failing";
+        case SQLITE_READONLY: return "the save file is read-only";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the save file is in use by another program";
+        case SQLITE_NOMEM: return "the device is out of memory";
+        default: return "the save file or its folder cannot be opened";
+    }
 }
 
 // Moves the damaged file (and its journal companions, so the copy still opens
@@ -205,9 +264,12 @@ PreferenceStore::PreferenceStore() : impl_(std::make_unique<Impl>()) {
 }
 
 PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_unique<Impl>()) {
-    auto toMemory = [this](const std::string& why) {
+    auto toMemory = [this](const std::string& why, int code) {
         Log::Error("Preferences: " + why +
-                   "; keeping preferences in memory for this run, changes will be lost");
+                   "; the file is left as it is and this launch keeps preferences in memory: "
+                   "changes made now are lost when the game closes");
+        notice_ = "Progress cannot be saved right now:\n" + PlayerCause(code) +
+                  ".\nNothing saved before is lost; the next launch tries again.";
         path_.clear();
         impl_->where = "memory";
         if (auto f = impl_->OpenDb(":memory:"); f.code)
@@ -216,7 +278,7 @@ PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_uniqu
 
     std::string error;
     if (!AppPaths::MakeDirectories(dir, error)) {
-        toMemory("cannot create the folder " + dir + ": " + error);
+        toMemory("cannot create the folder " + dir + ": " + error, SQLITE_CANTOPEN);
         return;
     }
     path_ = (dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir) + "/" +
@@ -226,21 +288,23 @@ PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_uniqu
     OpenFailure f = impl_->OpenDb(path_);
     if (!f.code) return;
     impl_->CloseDb();
-    if (IsPassing(f.code)) {
-        toMemory("cannot open " + path_ + " (" + f.reason + ")");
+    if (!f.damaged) {
+        toMemory("cannot open " + path_ + ": " + f.reason, f.code);
         return;
     }
     std::string movedTo;
     if (!MoveAside(path_, movedTo, error)) {
-        toMemory("the store " + path_ + " is unusable (" + f.reason +
-                 ") and cannot be moved aside: " + error);
+        toMemory("the store " + path_ + " is damaged (" + f.reason +
+                 ") and cannot be moved aside: " + error, SQLITE_CANTOPEN);
         return;
     }
-    Log::Error("Preferences: the store " + path_ + " is unusable (" + f.reason + "); kept it as " +
+    Log::Error("Preferences: the store " + path_ + " is damaged (" + f.reason + "); kept it as " +
                movedTo + " and started a fresh store");
+    notice_ = "Saved progress was damaged and could not be read.\nThe game starts afresh; the old file is kept as\n" +
+              movedTo.substr(movedTo.find_last_of('/') + 1) + ".";
     if (OpenFailure again = impl_->OpenDb(path_); again.code) {
         impl_->CloseDb();
-        toMemory("cannot create a fresh store at " + path_ + " (" + again.reason + ")");
+        toMemory("cannot create a fresh store at " + path_ + ": " + again.reason, again.code);
     }
 }
 
@@ -394,6 +458,11 @@ void Preferences::OpenInMemory() {
     auto store = std::make_unique<PreferenceStore>();
     std::lock_guard lock(g_storeMutex);
     g_store = std::move(store);
+}
+
+std::string Preferences::Notice() {
+    std::lock_guard lock(g_storeMutex);
+    return g_store ? g_store->Notice() : std::string();
 }
 
 void Preferences::Close() {

@@ -177,10 +177,23 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsKeptAsideAndReplaced) {
         for (size_t i = 4096 + 8; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
         WriteAll(file, bytes);
     };
+    // Sound databases, but not our store.
+    auto foreign = [](const char* sql) {
+        return [sql](const fs::path& file) {
+            fs::remove(file);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+    };
+    auto otherLayout = foreign("CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2)");
+    auto indexNamedPrefs = foreign("CREATE TABLE t(a); CREATE INDEX prefs ON t(a)");
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
-    } cases[] = {{"not a database", garbage}, {"wrecked page", wreckPage}};
+    } cases[] = {{"not a database", garbage}, {"wrecked page", wreckPage}, {"other layout", otherLayout},
+                 {"index named prefs", indexNamedPrefs}};
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +209,7 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsKeptAsideAndReplaced) {
             EXPECT_TRUE(LogHasErrorContaining(file.string(), aside.string()));
             ASSERT_TRUE(fs::exists(aside));
             EXPECT_EQ(ReadAll(aside), damaged);  // kept byte for byte for support
+            EXPECT_NE(store.Notice().find(aside.filename().string()), std::string::npos) << store.Notice();
             EXPECT_FALSE(store.HasKey("key1"));
             EXPECT_TRUE(store.SetInt("fresh", n));
             EXPECT_EQ(store.GetInt("fresh"), n);

@@ -4,10 +4,14 @@
 ///
 /// Every write is its own transaction and is on storage when the call returns,
 /// so a crash or kill at any moment leaves each key with its old or its new
-/// value. A store file that is damaged or not a database is moved aside to
+/// value. Only a store file proven damaged (not a database, failing SQLite's
+/// quick check, or holding another table layout) is moved aside to
 /// "prefs.db.broken-<N>" (kept for support, never deleted), the reason goes to
-/// the error log and a fresh store is made. When no file can be used at all the
-/// store lives in memory for the run and the log says so: the game goes on.
+/// the error log and a fresh store is made. Any other failure to open (a full
+/// disk, a file or folder the process may not read or write, a lock held too
+/// long) leaves the file untouched: the store lives in memory for this launch,
+/// the log names the cause and the next launch uses the file again. Either way
+/// `Notice()` holds a sentence for the player.
 ///
 /// Type rules: a read of a key that holds another type answers the default;
 /// any Set replaces the key's value and type. Floats read back bit for bit.
@@ -39,6 +43,9 @@ public:
     /// Path of the database file, or "" for a store in memory.
     const std::string& Path() const { return path_; }
     bool InMemory() const { return path_.empty(); }
+    /// What the player should be told about this store (a file moved aside, or
+    /// progress kept in memory only this launch); "" when all is well.
+    const std::string& Notice() const { return notice_; }
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -60,6 +67,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    std::string notice_;
 };
 
 /// The process-wide store the game uses. `Open` picks the folder; a call made
@@ -75,6 +83,8 @@ public:
     static void OpenInMemory();
     static void Close();
     static bool IsOpen();
+    /// The open store's `Notice()`, "" when none is open.
+    static std::string Notice();
     /// The open store (opening the default one first if none is).
     static PreferenceStore& Store();
 
