@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/preferences.h"
 #include "game/board/game_manager.h"
 #include "game/scenes/ui_widgets.h"
 #include "game/screens/coin_holder.h"
@@ -25,6 +26,7 @@
 #include "game/screens/state_pause.h"
 #include "game/screens/state_piggy_bank.h"
 #include "game/screens/state_shop.h"
+#include "game/screens/store_notice.h"
 
 namespace pellix {
 
@@ -131,9 +133,23 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     cover->rectTransform()->Stretch();
     manager->Shield = cover;
 
+    BuildStoreNotice(world, engine::Preferences::Notice());
+
     WireBoard(board, game);
     world.EndBuild();
     return manager;
+}
+
+void ScreensScene::BuildStoreNotice(engine::World& world, const std::string& message) {
+    if (message.empty()) return;
+    GameObject* o = W::Screen(world, StoreNotice::kObjectName);
+    auto* canvas = o->GetComponent<engine::ui::Canvas>();
+    canvas->sortingOrder = StateManager::kShieldOrder + 1;  // above everything, even the shield
+    canvas->SetEnabled(true);
+    o->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts = false;
+    auto* notice = o->AddComponent<StoreNotice>();
+    W::Box(o->transform(), "Panel", W::kTop, {0, -150}, {1000, 230}, Color::Hex(0x2b3563, 0.94f), 28);
+    notice->Message = W::Label(o->transform(), "Message", message, W::kTop, {0, -150}, {940, 200}, 34);
 }
 
 void ScreensScene::WireBoard(GameManager* board, StateGame* game) {

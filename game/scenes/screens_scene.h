@@ -82,6 +82,9 @@ private:
                                              engine::ui::RectTransform** icon,
                                              engine::ui::RectTransform** slot);
     static void WireBoard(GameManager* board, StateGame* game);
+    /// The banner that tells the player what happened to their saved progress;
+    /// nothing when `message` is empty.
+    static void BuildStoreNotice(engine::World& world, const std::string& message);
 };
 
 }  // namespace pellix
