@@ -131,7 +131,7 @@ TEST(MathTest, EulerAnglesReportInZeroTo360) {
 namespace {
 Routine Counter(int* n, float wait, Clock clock) {
     for (;;) {
-        co_await WaitForSeconds(wait, clock);
+        co_await WaitForSeconds{wait, clock};
         ++*n;
     }
 }

@@ -347,7 +347,9 @@ INSTANTIATE_TEST_SUITE_P(PhysicsShots, PhysicsWorldShot,
 class PhysicsWorldPile : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(PhysicsWorldPile, SettledPileSleepsWithoutJitterAndRunsAreIdentical) {
-    const auto [width, rows] = GetParam();
+    // Plain variables: clang 14 cannot capture structured bindings.
+    const int width = std::get<0>(GetParam());
+    const int rows = std::get<1>(GetParam());
     auto run = [width, rows](Scene& t, std::vector<Vec2>& out) {
         t.BuildPit(width);
         std::vector<Cube> pile = t.MakePile(width, rows);
