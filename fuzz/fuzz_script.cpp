@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -19,7 +21,7 @@ namespace {
 
 // Frames a script may ask for before the run is skipped: fuzzing wants many
 // short runs, not one hour of game time.
-constexpr double kFrameBudget = 1200;
+constexpr double kFrameBudget = 600;
 
 double FramesAsked(const std::vector<ScriptCommand>& commands) {
     double n = 0;
@@ -47,15 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (ScriptCommand& c : *commands)
         if (c.name == "shot") c.args[0] = (fuzz::ScratchDir() / "shot.png").string();
 
-    engine::Log::Reset();
-    GameOptions o;
-    o.headless = true;
-    o.dataDir = (fuzz::ScratchDir() / "data").string();
-    std::filesystem::remove_all(o.dataDir);  // each run starts as a fresh install
-    {
-        GameApp app(o);
-        std::ostringstream out, err;
-        ScriptRunner::Run(app, *commands, out, err);
+    // Booting the game costs far more than a short script, so one game serves
+    // a hundred inputs in turn (state carried over is more to explore); set
+    // PELLIX_FUZZ_FRESH=1 to boot afresh for each input when reproducing one.
+    static std::unique_ptr<GameApp> app;
+    static int served = 0;
+    static const bool fresh = std::getenv("PELLIX_FUZZ_FRESH") != nullptr;
+    if (!app || fresh || ++served % 100 == 0) {
+        app.reset();
+        engine::Log::Reset();
+        GameOptions o;
+        o.headless = true;
+        o.dataDir = (fuzz::ScratchDir() / "data").string();
+        std::filesystem::remove_all(o.dataDir);  // starts as a fresh install
+        app = std::make_unique<GameApp>(o);
     }
+    std::ostringstream out, err;
+    ScriptRunner::Run(*app, *commands, out, err);
+    app->Pause(false);  // a script that ends in the background must not stall the next
     return 0;
 }
