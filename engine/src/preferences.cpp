@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -162,6 +163,8 @@ struct PreferenceStore::Impl {
     OpenFailure OpenDb(const std::string& file) {
         CloseDb();
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        // The store in memory may attach a read-only copy by URI (CopyFrom).
+        if (file == ":memory:") flags |= SQLITE_OPEN_URI;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "open");
         sqlite3_extended_result_codes(db, 1);
@@ -208,6 +211,33 @@ struct PreferenceStore::Impl {
                   all.Prepare(db, "SELECT key, kind, ival, fval, sval FROM prefs ORDER BY key");
         if (!ok) return Layout(Fail(sqlite3_errcode(db), "prepare"));
         return {};
+    }
+
+    // Copies every key of the store `file` into this (empty, in-memory)
+    // store without writing to the file, its journal or its lock: "immutable"
+    // reads the main file alone. "" on success, else why not.
+    std::string CopyFrom(const std::string& file) {
+        std::string uri = "file:";
+        for (char c : file) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                uri += hex;
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?mode=ro&immutable=1";
+        Statement attach;
+        if (!attach.Prepare(db, "ATTACH DATABASE ?1 AS disk")) return sqlite3_errmsg(db);
+        sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(attach.get()) != SQLITE_DONE) return sqlite3_errmsg(db);
+        attach.Finalize();
+        OpenFailure f = Exec(
+            "INSERT OR REPLACE INTO main.prefs(key, kind, ival, fval, sval) "
+            "SELECT key, kind, ival, fval, sval FROM disk.prefs");
+        Exec("DETACH DATABASE disk");
+        return f.code ? f.reason : "";
     }
 
     bool Write(sqlite3_stmt* s, const std::string& key, const char* what) {
@@ -264,7 +294,7 @@ PreferenceStore::PreferenceStore() : impl_(std::make_unique<Impl>()) {
 }
 
 PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_unique<Impl>()) {
-    auto toMemory = [this](const std::string& why, int code) {
+    auto toMemory = [this](const std::string& why, int code, std::string readable = "") {
         Log::Error("Preferences: " + why +
                    "; the file is left as it is and this launch keeps preferences in memory: "
                    "changes made now are lost when the game closes");
@@ -272,8 +302,18 @@ PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_uniqu
                   ".\nNothing saved before is lost; the next launch tries again.";
         path_.clear();
         impl_->where = "memory";
-        if (auto f = impl_->OpenDb(":memory:"); f.code)
+        if (auto f = impl_->OpenDb(":memory:"); f.code) {
             Log::Error("Preferences: cannot make a store in memory: " + f.reason);
+            return;
+        }
+        // The player still sees their coins and board this launch when the
+        // file can at least be read (a full disk, a read-only file).
+        if (!readable.empty() && Exists(readable)) {
+            if (std::string copyError = impl_->CopyFrom(readable); copyError.empty())
+                Log::Info("Preferences: this launch starts from a read-only copy of " + readable);
+            else
+                Log::Warning("Preferences: cannot read " + readable + " either: " + copyError);
+        }
     };
 
     std::string error;
@@ -289,7 +329,7 @@ PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_uniqu
     if (!f.code) return;
     impl_->CloseDb();
     if (!f.damaged) {
-        toMemory("cannot open " + path_ + ": " + f.reason, f.code);
+        toMemory("cannot open " + path_ + ": " + f.reason, f.code, path_);
         return;
     }
     std::string movedTo;

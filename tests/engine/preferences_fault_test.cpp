@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <functional>
@@ -188,11 +191,12 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
         std::function<void(const fs::path& file)> cause, mend;
         const char* cause_text;  // in the log
         const char* told = "cannot be opened";  // on screen
+        bool readable = false;  // this launch can still show what was stored
     };
     std::vector<Case> cases = {
         {"full disk at start-up",
          [](const fs::path&) { g_faults.budget = 0; },
-         [](const fs::path&) { g_faults.budget = -1; }, "disk", "storage is full"},
+         [](const fs::path&) { g_faults.budget = -1; }, "disk", "storage is full", true},
         {"a folder where the file should be",
          [](const fs::path& file) {
              fs::rename(file, file.string() + ".real");
@@ -217,7 +221,7 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
                          [](const fs::path& file) {
                              fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
                          },
-                         "not written", "read-only"});
+                         "not written", "read-only", true});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +239,7 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
             EXPECT_TRUE(LogHasError("left as it is", "memory"));
             EXPECT_NE(store.Notice().find("cannot be saved"), std::string::npos) << store.Notice();
             EXPECT_NE(store.Notice().find(c.told), std::string::npos) << store.Notice();
+            if (c.readable) ExpectFilled(store);
             EXPECT_TRUE(store.SetInt("diamond", 5)) << "the launch goes on in memory";
         }
         for (const auto& entry : fs::directory_iterator(d.path))
@@ -312,4 +317,60 @@ TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
             EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
         RecordProperty(c.name, std::to_string(stored) + " stored, " + std::to_string(refused) + " refused");
     }
+}
+
+// The same on a real file system that fills up: a small tmpfs, where the test
+// may mount one (root in a container or CI machine); skipped elsewhere.
+TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
+    TempDir d;
+    if (::mount("tmpfs", d.str().c_str(), "tmpfs", 0, "size=384k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+    } unmount{d.str()};
+    const std::string data = (d.path / "data").string();
+    FillStore(data);
+    std::map<std::string, std::string> expected = {{"highestScore", "98304"},
+                                                   {"gameData", std::string(3000, 'b')}};
+    int coins = 1234;
+    const fs::path filler = d.path / "filler";
+    auto fillDisk = [&] {
+        std::ofstream f(filler, std::ios::binary);
+        std::string block(4096, 'f');
+        while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {
+        }
+    };
+    int refused = 0;
+    {
+        PreferenceStore store(data);
+        ASSERT_FALSE(store.InMemory());
+        fillDisk();
+        for (int i = 0; i < 200; ++i) {
+            std::string key = "key" + std::to_string(i % 30);
+            std::string value(500 + i % 5 * 700, static_cast<char>('a' + i % 26));
+            if (store.SetString(key, value))
+                expected[key] = value;
+            else
+                ++refused;
+            if (store.SetInt("diamond", coins + 1)) ++coins;
+            if (i == 100) fs::resize_file(filler, fs::file_size(filler) - 16 * 1024);  // a little room
+        }
+    }
+    EXPECT_GT(refused, 0) << "the disk never filled";
+    {
+        // A launch on the full disk: in memory, the file untouched.
+        fs::remove(filler);
+        fillDisk();
+        PreferenceStore full(data);
+        EXPECT_TRUE(full.InMemory());
+        EXPECT_FALSE(full.Notice().empty());
+    }
+    fs::remove(filler);
+    PreferenceStore after(data);
+    ASSERT_FALSE(after.InMemory());
+    EXPECT_EQ(after.GetInt("diamond"), coins);
+    for (const auto& [k, v] : expected) EXPECT_EQ(after.GetString(k), v) << k;
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
 }
