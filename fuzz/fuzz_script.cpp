@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -52,17 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Booting the game costs far more than a short script, so one game serves
     // a hundred inputs in turn (state carried over is more to explore); set
     // PELLIX_FUZZ_FRESH=1 to boot afresh for each input when reproducing one.
-    static std::unique_ptr<GameApp> app;
+    // A plain pointer, never destroyed at exit: the game must go before the
+    // engine's own statics do, which exit-time destruction does not promise.
+    static GameApp* app = nullptr;
     static int served = 0;
     static const bool fresh = std::getenv("PELLIX_FUZZ_FRESH") != nullptr;
     if (!app || fresh || ++served % 100 == 0) {
-        app.reset();
+        delete app;
+        app = nullptr;
         engine::Log::Reset();
         GameOptions o;
         o.headless = true;
         o.dataDir = (fuzz::ScratchDir() / "data").string();
         std::filesystem::remove_all(o.dataDir);  // starts as a fresh install
-        app = std::make_unique<GameApp>(o);
+        app = new GameApp(o);
     }
     std::ostringstream out, err;
     ScriptRunner::Run(*app, *commands, out, err);
