@@ -329,7 +329,10 @@ PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_uniqu
     if (!f.code) return;
     impl_->CloseDb();
     if (!f.damaged) {
-        toMemory("cannot open " + path_ + ": " + f.reason, f.code, path_);
+        // A file another program holds locked may be mid-write: no copy then.
+        int primary = f.code & 0xff;
+        bool inUse = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        toMemory("cannot open " + path_ + ": " + f.reason, f.code, inUse ? "" : path_);
         return;
     }
     std::string movedTo;
