@@ -208,6 +208,23 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
          },
          "unable to open"},
     };
+    // Another program keeps the file locked for longer than the store waits.
+    static sqlite3* holder = nullptr;
+    cases.push_back({"a lock held by another program",
+                     [](const fs::path& file) {
+                         ASSERT_EQ(sqlite3_open(file.string().c_str(), &holder), SQLITE_OK);
+                         ASSERT_EQ(sqlite3_exec(holder,
+                                                "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                                "CREATE TABLE other(x)",
+                                                nullptr, nullptr, nullptr),
+                                   SQLITE_OK);
+                     },
+                     [](const fs::path&) {
+                         sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                         sqlite3_close(holder);
+                         holder = nullptr;
+                     },
+                     "locked", "in use by another program"});
     if (::geteuid() != 0) {
         // Root reads and writes whatever the permissions say.
         cases.push_back({"a file the process may not read",
