@@ -19,8 +19,14 @@ using namespace pellix;
 namespace {
 
 // Frames a script may ask for before the run is skipped: fuzzing wants many
-// short runs, not one hour of game time.
-constexpr double kFrameBudget = 600;
+// short runs, not one hour of game time. PELLIX_FUZZ_FRAMES changes it.
+double FrameBudget() {
+    static const double budget = [] {
+        const char* v = std::getenv("PELLIX_FUZZ_FRAMES");
+        return v ? std::atof(v) : 600.0;
+    }();
+    return budget;
+}
 
 double FramesAsked(const std::vector<ScriptCommand>& commands) {
     double n = 0;
@@ -43,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Fail("a parse error does not name its line: " + error);
         return 0;
     }
-    if (FramesAsked(*commands) > kFrameBudget) return 0;
+    if (FramesAsked(*commands) > FrameBudget()) return 0;
     // Screenshots go to one scratch file, never where the input says.
     for (ScriptCommand& c : *commands)
         if (c.name == "shot") c.args[0] = (fuzz::ScratchDir() / "shot.png").string();
