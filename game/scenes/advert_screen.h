@@ -4,6 +4,8 @@
 /// earned" at the end of a video) and the banner strip at its edge. It also
 /// moves the network's clock on every frame, by real time.
 
+#include <vector>
+
 #include "engine/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -26,8 +28,16 @@ public:
     engine::ui::RectTransform* BannerStrip = nullptr;
     /// Reference px.
     float bannerHeight = 150;
+    /// What a bottom banner must not cover (the HUD's boosters and offer):
+    /// lifted by the banner's height while it shows, back when it goes.
+    std::vector<engine::ui::RectTransform*> KeptClearOfBanner;
 
     void Update() override;
+
+private:
+    void KeepClear(bool bottomBanner);
+    std::vector<float> clearBaseY_;
+    bool lifted_ = false;
 };
 
 }  // namespace pellix

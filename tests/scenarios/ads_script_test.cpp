@@ -109,6 +109,23 @@ TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
     EXPECT_FALSE(s[3]["ads"]["banner"]["visible"]);
 }
 
+// The banner at the bottom must not sit over the boosters: with it showing,
+// a finger on the hammer button still reaches it.
+TEST(AdsScript, TheBoostersMoveClearOfABottomBanner) {
+    auto d = Dir("banner-clear");
+    auto r = RunScript(
+        "wait 1\npress Home OnShopClicked\nwait 0.5\npress Shop OnCloseClicked\nwait 1\nplay\nwait 13\nstate\n"
+        "press Game OnButtonHammerClicked\nwait 1\nstate\nlog\n",
+        d);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 2u);
+    ASSERT_TRUE(s[0]["ads"]["banner"]["visible"]);
+    EXPECT_EQ(s[0]["ads"]["banner"]["edge"], "bottom");
+    EXPECT_EQ(s[1]["popups"], nlohmann::json::array({"BoosterHammer"}));
+    EXPECT_EQ(r.stdoutText.find("did not land on the button"), std::string::npos);
+}
+
 TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {
     auto d = Dir("nofill");
     auto r = RunScript("ads fill rewarded off\nwait 1\nstate\npress Home OnFreeCoinClicked\nwait 2\nstate\n", d);
