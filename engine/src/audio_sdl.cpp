@@ -12,6 +12,27 @@
 namespace engine {
 
 namespace {
+
+// ALSA's library writes every failed probe to stderr itself ("cannot find card
+// '0'", eight lines on a machine without a sound card), under our own one-line
+// message. Its messages go through a handler that can be replaced; SDL loads
+// the library by name at run time, so it is looked up the same way, and where
+// it is missing there is nothing to quiet.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaMessages() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(&QuietAlsa);
+    // Left loaded: the handler must outlive every later use of the library.
+}
+
 constexpr int kFirstChannels = 32;
 // Past this many sounds at once, a new one is dropped rather than grown for.
 constexpr int kMaxChannels = 256;
@@ -30,6 +51,7 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const Audio::DeviceSettings
         SDL_setenv("SDL_DISKAUDIOFILE", settings.outputFile.c_str(), 1);
     }
     if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+    QuietAlsaMessages();
     int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (initialised != 0) return fail(std::string("no sound device: ") + SDL_GetError());
