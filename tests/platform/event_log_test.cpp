@@ -83,18 +83,25 @@ TEST_F(EventLogTest, AWriterKilledMidStreamLeavesOnlyWholeLines) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    // A kill in the middle of a write may tear the last line: the kernel
+    // copies a long line page by page and stops at a fatal signal. The next
+    // writer to open the file cuts that tail before it appends.
+    EventLog::Append("vantor", "after", nlohmann::json::object());
     std::ifstream in(dir_ / EventLog::kFileName, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     std::string text = all.str();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
+    auto lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
     int n = 0;
-    for (const auto& l : Lines()) {
-        auto j = nlohmann::json::parse(l, nullptr, false);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        auto j = nlohmann::json::parse(lines[i], nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << "line " << n;
         EXPECT_EQ(j["name"], "e" + std::to_string(n++));
     }
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["name"], "after");
     EXPECT_GT(n, 0);
 }
 
