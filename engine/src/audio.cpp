@@ -54,18 +54,18 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
         if (error) *error = why;
         return nullptr;
     };
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len))
+    if (!SDL_LoadWAV(path.c_str(), &format, &buf, &len))
         return fail(path + ": " + SDL_GetError());
-    if (spec.channels < 1 || spec.channels > 2) {
+    if (format.channels < 1 || format.channels > 2) {
         SDL_FreeWAV(buf);
-        return fail(path + ": " + std::to_string(spec.channels) + " channels (1 or 2 wanted)");
+        return fail(path + ": " + std::to_string(format.channels) + " channels (1 or 2 wanted)");
     }
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                  spec.channels, spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
+                                  format.channels, format.freq);
     if (built < 0) {
         SDL_FreeWAV(buf);
         return fail(path + ": " + SDL_GetError());
@@ -79,8 +79,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
     size_t outBytes = built == 1 ? static_cast<size_t>(cvt.len_cvt) : len;
     std::vector<std::int16_t> samples(outBytes / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return std::make_shared<AudioClip>(BaseName(path), std::move(samples), spec.freq,
-                                       spec.channels);
+    return std::make_shared<AudioClip>(BaseName(path), std::move(samples), format.freq,
+                                       format.channels);
 }
 
 bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int frequency,
