@@ -75,13 +75,8 @@ void GameRecorder::BeforeFrame(float delta) {
 
 // Positions are kept in pixels of the 1080×1920 layout, which is the headless
 // screen a replay runs on; the window's output may be any size.
-engine::Vec2 GameRecorder::ToLayout(engine::Vec2 outputPx) {
-    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    return ui ? ui->Scale().ToReference(outputPx) : outputPx;
-}
-
-void GameRecorder::OnPointerDown(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Down, ToLayout(p)}); }
-void GameRecorder::OnPointerMove(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Move, ToLayout(p)}); }
+void GameRecorder::OnPointerDown(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Down, engine::ui::UiSystem::ToLayout(p)}); }
+void GameRecorder::OnPointerMove(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Move, engine::ui::UiSystem::ToLayout(p)}); }
 void GameRecorder::OnPointerUp() { writer_->Event({ReplayEvent::Kind::Up}); }
 void GameRecorder::OnKeyDown(std::string_view key) {
     ReplayEvent e;

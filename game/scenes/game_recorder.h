@@ -54,7 +54,6 @@ public:
     static void AdvanceWallClock(float delta);
 
 private:
-    static engine::Vec2 ToLayout(engine::Vec2 outputPx);
     GameRecorder(std::unique_ptr<ReplayWriter> writer, bool followDevice)
         : writer_(std::move(writer)), followDevice_(followDevice) {}
     std::unique_ptr<ReplayWriter> writer_;

@@ -40,16 +40,10 @@ namespace {
 class BoardTouchArea : public engine::Component, public engine::ui::PointerHandler {
 public:
     void OnPointerDown(const engine::ui::PointerEventData& e) override {
-        GameManager::instance()->OnTouchDown(Layout(e.position));
+        GameManager::instance()->OnTouchDown(engine::ui::UiSystem::ToLayout(e.position));
     }
     void OnPointerMove(const engine::ui::PointerEventData& e) override {
-        GameManager::instance()->OnTouchMove(Layout(e.position));
-    }
-
-private:
-    static engine::Vec2 Layout(engine::Vec2 outputPx) {
-        engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-        return ui ? ui->Scale().ToReference(outputPx) : outputPx;
+        GameManager::instance()->OnTouchMove(engine::ui::UiSystem::ToLayout(e.position));
     }
     void OnPointerUp(const engine::ui::PointerEventData&) override {
         GameManager::instance()->OnTouchUp();

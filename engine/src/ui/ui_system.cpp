@@ -118,6 +118,11 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
 
 Rect UiSystem::ToScreen(const RectTransform& rt) const { return scale_.ToScreen(rt.ReferenceRect()); }
 
+Vec2 UiSystem::ToLayout(Vec2 outputPx) {
+    const UiSystem* ui = Current();
+    return ui ? ui->scale_.ToReference(outputPx) : outputPx;
+}
+
 void UiSystem::RenderUi(Renderer& renderer) {
     scale_ = UiScale::For(renderer.Width(), renderer.Height());
     auto draw = [&](const Graphic& g, const WalkState& st) {

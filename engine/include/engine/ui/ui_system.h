@@ -43,6 +43,9 @@ public:
     const UiScale& Scale() const { return scale_; }
     /// A rectangle in output pixels under the current mapping.
     Rect ToScreen(const RectTransform& rt) const;
+    /// Output pixels to pixels of the 1080×1920 layout under the current
+    /// interface's mapping; unchanged when there is no interface.
+    static Vec2 ToLayout(Vec2 outputPx);
 
     void RenderUi(Renderer& renderer) override;
     int PointerOrder() const override { return kPointerOrder; }
