@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "temp_dir.h"
 #include "engine/preferences.h"
 
 using namespace engine;
@@ -26,18 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pellix-prefs-fault-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
+struct TempDir : engine::test_support::TempDir {
+    TempDir() : engine::test_support::TempDir("pellix-prefs-fault") {}
 };
 
 std::string ReadAll(const fs::path& p) {

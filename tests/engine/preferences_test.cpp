@@ -23,23 +23,15 @@
 
 #include "engine/app_paths.h"
 #include "engine/log.h"
+#include "temp_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pellix-prefs-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
+struct TempDir : engine::test_support::TempDir {
+    TempDir() : engine::test_support::TempDir("pellix-prefs") {}
 };
 
 // Sets (or with nullptr unsets) an environment variable for one scope.
