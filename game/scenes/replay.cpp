@@ -330,11 +330,11 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
     }
     std::size_t bodyBytes = static_cast<std::size_t>(last.data() - all.data());
     std::uint64_t hash = Fnv1a(0, std::string_view(all.data(), bodyBytes));
+    std::int64_t endCount = 0;
     {
         std::string_view rest = last.substr(4);
         auto space = rest.find(' ');
-        std::int64_t count = 0;
-        if (space == std::string_view::npos || !ParseInt(rest.substr(0, space), count) ||
+        if (space == std::string_view::npos || !ParseInt(rest.substr(0, space), endCount) ||
             rest.substr(space + 1) != Hex64(hash)) {
             error = "the recording is damaged (its check does not match)";
             return std::nullopt;
@@ -395,15 +395,10 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
         if (r.frames.size() + static_cast<std::size_t>(repeat) > 100000000u) return bad("too many frames");
         for (std::int64_t k = 0; k < repeat; ++k) r.frames.push_back(f);
     }
-    {
-        std::string_view rest = last.substr(4);
-        std::int64_t count = 0;
-        ParseInt(rest.substr(0, rest.find(' ')), count);
-        if (count != static_cast<std::int64_t>(r.frames.size())) {
-            error = "the recording is damaged (it counts " + std::to_string(count) + " frames and holds " +
-                    std::to_string(r.frames.size()) + ")";
-            return std::nullopt;
-        }
+    if (endCount != static_cast<std::int64_t>(r.frames.size())) {
+        error = "the recording is damaged (it counts " + std::to_string(endCount) + " frames and holds " +
+                std::to_string(r.frames.size()) + ")";
+        return std::nullopt;
     }
     return r;
 }
