@@ -1,7 +1,8 @@
 // The screens through the real binary: `press` clicks through hit testing and
-// refuses what no finger could press, `play` goes through the home pop-up, bad `press` lines stop the run before
-// it starts, the mail link reaches the log, and leaving a round for the home
-// screen stores the board that play restores.
+// refuses what no finger could press, `play` goes through the home pop-up,
+// bad `press` lines stop the run before it starts, the mail link reaches the
+// log, and leaving a round for the home screen stores the board that play
+// restores.
 
 #include <gtest/gtest.h>
 
