@@ -8,17 +8,14 @@
 #include <fstream>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-ads-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-ads-script-" + name);
 }
 
 /// `--ads FILE` with these settings, written into `dir`.

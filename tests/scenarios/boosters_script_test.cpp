@@ -7,17 +7,15 @@
 #include <string>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using nlohmann::json;
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-boosters-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-boosters-script-" + name);
 }
 
 std::string At(const json& block) {

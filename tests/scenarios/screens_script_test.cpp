@@ -9,16 +9,14 @@
 #include <algorithm>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-screens-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-screens-script-" + name);
 }
 
 bool LogHas(const nlohmann::json& log, const std::string& prefix) {
