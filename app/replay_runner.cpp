@@ -46,7 +46,7 @@ bool Apply(GameApp& app, const ReplayEvent& e, std::ostream& out, std::ostream& 
 
 int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::string& dataDir,
                       const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err,
-                      const ServicesMaker& makeServices) {
+                      const ServicesMaker& makeServices, const std::function<void(GameApp&)>& atEnd) {
     std::string folder = dataDir;
     bool temporary = folder.empty();
     if (temporary) {
@@ -88,6 +88,7 @@ int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::stri
         for (const ReplayEvent& e : replay.trailing)
             if (status == 0 && !Apply(app, e, out, err)) status = 3;
         if (status == 0) status = ScriptRunner::Run(app, script, out, err);
+        if (status == 0 && atEnd) atEnd(app);
     }
     if (temporary) fs::remove_all(folder);
     return status;

@@ -25,10 +25,13 @@ public:
     /// way of building them); empty: `options.makeServices` as it is.
     using ServicesMaker =
         std::function<std::function<std::unique_ptr<Services>()>(const GameOptions&)>;
-    /// The recording's launch settings replace those of `options`.
+    /// The recording's launch settings replace those of `options`. `atEnd`,
+    /// when set, looks at the game once the script has run (the explorer
+    /// checks its invariants there).
     static int Run(const Replay& replay, GameOptions options, const std::string& dataDir,
                    const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err,
-                   const ServicesMaker& makeServices = {});
+                   const ServicesMaker& makeServices = {},
+                   const std::function<void(GameApp&)>& atEnd = {});
 };
 
 }  // namespace pellix

@@ -26,6 +26,11 @@ constexpr const char* kBoosterColor = "boosterColor";
 constexpr const char* kBoosterHammer = "boosterHammer";
 
 // Counters never wrap: a wrapped coin balance would hand out or wipe a fortune.
+std::function<void(const LedgerEntry&)>& Listener() {
+    static std::function<void(const LedgerEntry&)> listener;
+    return listener;
+}
+
 void AddSaturating(const char* key, int defaultValue, int amount) {
     std::int64_t sum = static_cast<std::int64_t>(Preferences::GetInt(key, defaultValue)) + amount;
     if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
@@ -88,6 +93,11 @@ int GameData::GetGem() {
 }
 void GameData::IncreaseGem(int amount) {
     AddSaturating(kDiamond, 0, amount);
+    if (Listener()) Listener()({LedgerEntry::Kind::Coins, amount, GetGem()});
+}
+
+void GameData::SetLedgerListener(std::function<void(const LedgerEntry&)> listener) {
+    Listener() = std::move(listener);
 }
 
 std::string GameData::GetGameData() {
@@ -133,12 +143,14 @@ int GameData::BoosterColorQuanlity() {
 }
 void GameData::IncreaseBoosterColorQuanlity(int amount) {
     AddSaturating(kBoosterColor, 1, amount);
+    if (Listener()) Listener()({LedgerEntry::Kind::ColorHammers, amount, BoosterColorQuanlity()});
 }
 int GameData::BoosterHammerQuanlity() {
     return Preferences::GetInt(kBoosterHammer, 1);
 }
 void GameData::IncreaseHammeQuanlity(int amount) {
     AddSaturating(kBoosterHammer, 1, amount);
+    if (Listener()) Listener()({LedgerEntry::Kind::Hammers, amount, BoosterHammerQuanlity()});
 }
 
 }  // namespace pellix

@@ -8,12 +8,27 @@
 ///
 /// Main thread only.
 
+#include <functional>
 #include <string>
 
 namespace pellix {
 
+/// One change of a balance as the game asked for it, and what the store
+/// holds right after it.
+struct LedgerEntry {
+    enum class Kind { Coins, Hammers, ColorHammers };
+    Kind kind = Kind::Coins;
+    int amount = 0;
+    int stored = 0;
+};
+
 class GameData {
 public:
+    /// Hears every change of the coins and the booster stocks (one listener;
+    /// empty: none). Tools that keep their own ledger beside the store use it
+    /// to prove that every change was asked for and none was lost.
+    static void SetLedgerListener(std::function<void(const LedgerEntry&)> listener);
+
     /// True when the last finished leaderboard sign-in succeeded ("isLoginLB" == 1).
     static bool IsLoginedLB();
     static void LoginLB();
