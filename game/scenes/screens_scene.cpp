@@ -183,12 +183,14 @@ CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void
     // Flying coins start at the centre of the counter's parent: this holder.
     // Placed 20 px high: the screen's shifter brings it down clear of the edge or a notch.
     RectTransform* root = W::Node(screen, "CoinHolderRoot", W::kTopRight, {-190, -94}, {310, 100});
+    auto* group = root->gameObject().AddComponent<engine::ui::CanvasGroup>();
     engine::ui::Image* pill = W::Box(root->transform(), "CoinHolder", W::kCentre, {0, 0},
                                      {310, 100}, Color(0.02f, 0.04f, 0.16f, 0.42f), 50);
     pill->borderColor = Color(1, 1, 1, 0.16f);
     pill->borderWidth = 3;
     pill->raycastTarget = true;  // a tap on the counter is not a shot
     auto* holder = pill->gameObject().AddComponent<CoinHolder>();
+    holder->Group = group;
     engine::ui::Image* icon = W::Coin(pill->transform(), "CoinIcon", W::kLeft, {46, 0}, 84);
     holder->CoinTemplate = icon->rectTransform();
     holder->FlyingCoin = &kFlyingCoin;

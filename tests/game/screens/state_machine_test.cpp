@@ -307,6 +307,36 @@ TEST_F(StateMachineTest, BadNamesAreLoggedAndChangeNothing) {
     EXPECT_EQ(sm->CurrentStateName(), "Game");
 }
 
+// Every counter lies in one place; over the game, with any pop-up or two
+// open, exactly one shows: the top screen's own, or the in-game one.
+TEST_F(StateMachineTest, OneCoinCounterShowsWhateverIsOpen) {
+    CoinHolder* hud = Screen<StateGame>("Game")->CoinHolder;
+    Seconds(0.5f);
+    const engine::Rect place = OnScreen(*hud);
+    sm->CloseAllNow();
+    for (const Names& stack : {Names{"Continue"}, Names{"Continue", "Shop"}, Names{"GameOver"},
+                               Names{"EndWithHighScore"}, Names{"StartFrom"}, Names{"Home"},
+                               Names{"ShopHammer"}, Names{"ShopHammerColor"}, Names{"Pause"},
+                               Names{"Continue", "Pause"}}) {
+        SCOPED_TRACE(stack.back());
+        for (const std::string& name : stack) {
+            sm->LoadPopup(name, false);
+            Seconds(0.5f);
+        }
+        ASSERT_EQ(Popups(), stack);
+        std::vector<CoinHolder*> seen = VisibleCoinCounters();
+        ASSERT_EQ(seen.size(), 1u);
+        engine::Rect at = OnScreen(*seen[0]);
+        EXPECT_FLOAT_EQ(at.x, place.x);
+        EXPECT_FLOAT_EQ(at.y, place.y);
+        sm->ExitPopUp();
+        Seconds(0.5f);
+        EXPECT_EQ(VisibleCoinCounters().size(), 1u) << "after the top one closed";
+        sm->CloseAllNow();
+        EXPECT_EQ(VisibleCoinCounters(), std::vector<CoinHolder*>{hud});
+    }
+}
+
 TEST_F(StateMachineTest, EveryPopupNameOpensSomethingThatCloses) {
     // Pop-ups without a close button are left the way a player leaves them;
     // some hand over to the next pop-up, which is fine here.
