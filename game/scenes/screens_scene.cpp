@@ -194,8 +194,10 @@ CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void
     engine::ui::Image* icon = W::Coin(pill->transform(), "CoinIcon", W::kLeft, {46, 0}, 84);
     holder->CoinTemplate = icon->rectTransform();
     holder->FlyingCoin = &kFlyingCoin;
-    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft, {168, 1},
-                                       {140, 80}, 50, W::kWhite, engine::TextAlign::Left);
+    // Clear of the "+" where there is one, so that no digit of the balance hides under it.
+    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft,
+                                       shop ? Vec2{160, 1} : Vec2{168, 1}, shop ? Vec2{124, 80} : Vec2{140, 80},
+                                       50, W::kWhite, engine::TextAlign::Left);
     W::Shadowed(*value, 3);
     holder->CoinValue = value;
     if (shop) {

@@ -142,6 +142,23 @@ TEST_F(StateMachineTest, TwoExitsInOneFrameCloseOnePopup) {
     EXPECT_EQ(engine::Time::timeScale(), 0);
 }
 
+// A pop-up closing itself late (after a delay or an advert's answer) closes
+// itself, not the one opened above it meanwhile, and only while it shows.
+TEST_F(StateMachineTest, APopupClosedByNameLeavesTheOneAboveIt) {
+    sm->LoadPopup("Pause", true);
+    Seconds(0.5f);
+    GameState* home = sm->FindPopupByName("Home");
+    sm->ExitPopUp(*home);
+    sm->ExitPopUp(*home);
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Pause"});
+    EXPECT_TRUE(sm->FindPopupByName("Pause")->Canvas()->enabled());
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the pause still holds time";
+    sm->ExitPopUp(*home);
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Pause"}) << "closing one that is not showing changes nothing";
+}
+
 TEST_F(StateMachineTest, ReopeningAnOpenPopupChangesNothingButRefreshesCountersAndPiggyButtons) {
     Seconds(0.5f);
     GameData::IncreaseGem(50);
