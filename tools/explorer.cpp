@@ -18,6 +18,7 @@
 #include "app/script_runner.h"
 #include "app/state_dump.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/time.h"
 #include "engine/ui/finger.h"
 #include "engine/ui/ui_system.h"
@@ -55,6 +56,8 @@ struct Broken {
 };
 
 constexpr const char* kNoLock = "no lock";
+/// Frames that game time may stand still with nothing on screen to hold it.
+constexpr int kFreezeGrace = 90;
 constexpr const char* kLedger = "the ledger balances";
 constexpr const char* kShown = "what is shown is true";
 constexpr const char* kUncovered = "nothing covers a control";
@@ -303,6 +306,8 @@ private:
         o.recordPath = recording_.string();
         app_ = std::make_unique<GameApp>(o);
         paused_ = false;
+        recklessColumn_.reset();
+        if (Chance(0.4)) recklessColumn_ = Int(-2, 2);
         coins_ = GameData::GetGem();
         hammers_ = GameData::BoosterHammerQuanlity();
         colorHammers_ = GameData::BoosterColorQuanlity();
@@ -311,6 +316,7 @@ private:
         lastScore_ = -1;
         coinsChangedAt_ = scoreChangedAt_ = 0;
         rewardsEarned_ = rewardsPaid_ = 0;
+        reviveDue_.reset();
         Say("launch " + std::to_string(result_.launches) + " (seed " + std::to_string(o.seed) + ", ads " +
             o.adsSettings + ")");
     }
@@ -442,6 +448,7 @@ private:
         }
         Before before = Take();
         tapped_.clear();
+        stepScreens_ = {top};
         switch (kind) {
             case Kind::Tap: Tap(); break;
             case Kind::Shoot: Shoot(); break;
@@ -458,6 +465,7 @@ private:
         }
         if (!result_.ok) return;
         Settle();
+        stepScreens_.insert(TopName());
         Check(before);
     }
 
@@ -478,14 +486,12 @@ private:
         if (named.button == b && ScreenCatalog::HasHandler(screen, b->handlerName)) {
             Say("press " + key);
             tapped_ = key;
-            spendsAt_ = screen;
             result_.coverage.tapped.insert(key);
             Cmd("press " + key);
         } else {
             engine::ui::FingerCheck c = engine::ui::CheckFinger(engine::ui::UiSystem::Current(), *b);
             Say("tap " + engine::ui::PathOf(b->gameObject()) + " on " + screen);
             tapped_ = key;
-            spendsAt_ = screen;
             Cmd("down " + Num(c.centre.x) + " " + Num(c.centre.y) + "\nup");
         }
         Frames(Int(1, 20));
@@ -493,8 +499,11 @@ private:
 
     void Shoot() {
         // Mostly where a player would aim; now and then anywhere.
+        // A reckless launch piles everything into one column, so that rounds
+        // end and the pop-ups of the end come.
         float x = 0;
-        if (app_->board() && Chance(0.75)) x = ChooseAimX(*app_->board());
+        if (recklessColumn_) x = static_cast<float>(*recklessColumn_);
+        else if (app_->board() && Chance(0.75)) x = ChooseAimX(*app_->board());
         else x = static_cast<float>(Uniform(-2.6, 2.6));
         const float px = 540 + x / 0.012f;
         Say("shoot at x " + Num(x));
@@ -524,7 +533,6 @@ private:
         const Json& b = blocks[static_cast<size_t>(Int(0, static_cast<int>(blocks.size()) - 1))];
         Say("smash the " + std::to_string(1 << std::min(30, b["index"].get<int>() + 1)) + " at " + Num(b["sx"]) +
             "," + Num(b["sy"]) + " on " + TopName());
-        spendsAt_ = TopName();
         Cmd("down " + Num(std::round(b["sx"].get<double>())) + " " + Num(std::round(b["sy"].get<double>())) +
             "\nframes 3\nup");
         Frames(Int(10, 40));
@@ -551,9 +559,12 @@ private:
         Cmd("pause");
         savedBoard_.clear();
         if (gm && gm->IsStarted() && !gm->IsFinish() && GameData::HasSaveGame())
-            for (Block* b : gm->Blocks())
-                if (!b->IsShooting() && !b->IsMatching())
-                    savedBoard_.push_back({b->Index(), b->transform().position().x, b->transform().position().y});
+            for (Block* b : gm->Blocks()) {
+                const auto* body = b->gameObject().GetComponent<engine::Rigidbody>();
+                const engine::Vec3 v = body ? body->velocity() : engine::Vec3{};
+                const bool resting = !b->IsShooting() && v.x * v.x + v.y * v.y < 0.01f;
+                savedBoard_.push_back({b->Index(), b->transform().position().x, b->transform().position().y, resting});
+            }
         Say("quit and relaunch" + (savedBoard_.empty() ? std::string() : " (" + std::to_string(savedBoard_.size()) +
                                                                           " cubes stored)"));
         Quit();
@@ -563,6 +574,8 @@ private:
     struct Cube {
         int index;
         float x, y;
+        /// Cubes in motion at the quit are held to their number, not their place.
+        bool resting = true;
     };
 
     /// The board PLAY brought back holds the cubes stored at the quit.
@@ -573,10 +586,14 @@ private:
         want.swap(savedBoard_);
         std::vector<Cube> have;
         for (Block* b : gm->Blocks())
-            if (!b->IsShooting()) have.push_back({b->Index(), b->transform().position().x, b->transform().position().y});
+            if (b != gm->CurrentInitBlock())
+                have.push_back({b->Index(), b->transform().position().x, b->transform().position().y});
+        // Resting cubes first, so that a moving one of the same number does
+        // not take a resting one's match.
+        std::stable_sort(want.begin(), want.end(), [](const Cube& a, const Cube& b) { return a.resting > b.resting; });
         for (const Cube& w : want) {
             auto it = std::find_if(have.begin(), have.end(), [&](const Cube& h) {
-                return h.index == w.index && std::fabs(h.x - w.x) < 0.3f && std::fabs(h.y - w.y) < 0.3f;
+                return h.index == w.index && (!w.resting || (std::fabs(h.x - w.x) < 0.3f && std::fabs(h.y - w.y) < 0.3f));
             });
             if (it == have.end())
                 return Broken{kShown, "the stored board's cube of index " + std::to_string(w.index) + " at (" +
@@ -655,6 +672,9 @@ private:
         count(kNoError);
         if (auto b = CheckLog(recentLog_)) return Fail(*b);
         count(kNoLock);
+        // Time may stand still a moment after an advert closes, while a late
+        // reward can still come; longer than that is a freeze.
+        for (int waited = 0; CheckFrozenTime(paused_) && waited < kFreezeGrace && result_.ok; waited += 6) Frames(6);
         if (auto b = CheckFrozenTime(paused_)) return Fail(*b);
         if (auto b = CheckReachableControl()) return Fail(*b);
         count(kUncovered);
@@ -719,11 +739,28 @@ private:
             balance = e.stored;
             if (e.kind == LedgerEntry::Kind::Coins && e.amount < 0) {
                 ++spends;
-                static const std::set<int> kPrices = {100, 200, 250, 500, 1000};
-                if (!kPrices.contains(-e.amount))
-                    return Broken{kLedger, "a spending of " + std::to_string(-e.amount) + " coins matches no price"};
-                if (-e.amount == 250) ++packs3;
-                if (-e.amount == 100 && !before.startFrom && spendsAt_ != "StartFrom" && revived == 0) ++packs1;
+                // What each screen sells, and for how much: one of the screens
+                // on top during the step sold it (a hold or a drag is a tap too).
+                const int price = -e.amount;
+                auto sells = [&](const std::string& screen) {
+                    if (screen == "Continue") return price == 100 || price == 200 || price == 500 || price == 1000;
+                    if (screen == "StartFrom") return price == StateStartFrom::BOOST_PRICE;
+                    if (screen == "ShopHammer" || screen == "ShopHammerColor") return price == 100 || price == 250;
+                    return false;
+                };
+                std::string seller;
+                for (const std::string& screen : stepScreens_)
+                    if (seller.empty() && sells(screen)) seller = screen;
+                if (seller.empty()) {
+                    std::string on;
+                    for (const std::string& screen : stepScreens_) on += (on.empty() ? "" : " or ") + screen;
+                    return Broken{kLedger, "a spending of " + std::to_string(price) + " coins on " + on +
+                                               ", which sell nothing at that price"};
+                }
+                const bool shop = seller != "Continue" && seller != "StartFrom";
+                if (shop) (price == 250 ? packs3 : packs1) += 1;
+                spendsAt_ = seller;
+                if (spendsAt_ == "Continue") reviveDue_ = {before.reviveTime + 1, step_ + 4};
             }
             if (e.kind == LedgerEntry::Kind::Coins && e.amount > 0) {
                 static const std::set<int> kPrizes = {Constant::COMPLIMENT_COIN, Constant::COMPLIMENT_VIDEO_COIN,
@@ -739,6 +776,12 @@ private:
             if (e.kind != LedgerEntry::Kind::Coins && e.amount > 0) stockGain += e.amount;
         if (revived > 0 && spends == 0 && tapped_ == "Continue OnCoinContinueClicked")
             return Broken{kLedger, "a coin continue revived the round without taking its price"};
+        // A paid continue revives the round once its pop-up has closed.
+        if (reviveDue_) {
+            if (gm && gm->ReviveTime() >= reviveDue_->first) reviveDue_.reset();
+            else if (step_ >= reviveDue_->second)
+                return Broken{kLedger, "a continue was paid and the round was not revived"};
+        }
         if (packs3 > 0 && stockGain < 3 * packs3)
             return Broken{kLedger, "a pack of 3 boosters was paid and " + std::to_string(stockGain) + " arrived"};
         if (packs1 > 0 && stockGain < packs1)
@@ -804,7 +847,7 @@ private:
             const std::string key = TopName() + " " + pick->handlerName;
             Say("press " + key + " (on the way back)");
             tapped_ = key;
-            spendsAt_ = TopName();
+            stepScreens_ = {TopName()};
             Before before = Take();
             if (FindForFinger(TopName(), pick->handlerName).button == pick) {
                 result_.coverage.tapped.insert(key);
@@ -829,6 +872,9 @@ private:
     int step_ = 0;
     bool paused_ = false;
     bool lateRewards_ = false;
+    std::optional<int> recklessColumn_;
+    /// A paid continue: the revive count it must reach, by which step.
+    std::optional<std::pair<int, int>> reviveDue_;
     std::vector<LedgerEntry> ledger_;
     int coins_ = 0, hammers_ = 0, colorHammers_ = 0;
     double best_ = 0;
@@ -837,6 +883,7 @@ private:
     float coinsChangedAt_ = 0, scoreChangedAt_ = 0;
     double lastScore_ = -1;
     std::string tapped_, spendsAt_;
+    std::set<std::string> stepScreens_;
     std::vector<Cube> savedBoard_;
     std::deque<std::string> recentLog_;
 };
@@ -847,6 +894,7 @@ Result Run(const Options& options) { return Explorer(options).Run(); }
 
 std::string CheckStanding(GameApp& app) {
     std::deque<std::string> log;
+    for (int waited = 0; CheckFrozenTime(false) && waited < kFreezeGrace; ++waited) app.Frame(GameApp::kHeadlessFrame);
     for (auto check : {CheckFrozenTime(false), CheckUncovered(), CheckShown(app, true, false), CheckLog(log)})
         if (check) return check->invariant + ": " + check->detail;
     return {};
