@@ -203,8 +203,7 @@ void GameApp::WindowClosed() {
 bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
-    renderer.SetCamera(GameScene::MainCamera());
-    engine_->Render(renderer);
+    engine_->Render(renderer, &GameScene::MainCamera);
 }
 
 void GameApp::Pause(bool paused) {
@@ -215,8 +214,9 @@ void GameApp::Pause(bool paused) {
 }
 
 bool GameApp::Screenshot(const std::string& path, std::string* error) {
-    if (!offscreen_) {
-        offscreen_ = engine::Renderer::CreateHeadless(kHeadlessWidth, kHeadlessHeight, error);
+    const int w = engine::Screen::outputWidth(), h = engine::Screen::outputHeight();
+    if (!offscreen_ || offscreen_->Width() != w || offscreen_->Height() != h) {
+        offscreen_ = engine::Renderer::CreateHeadless(w, h, error);
         if (!offscreen_) return false;
     }
     Render(*offscreen_);

@@ -100,9 +100,12 @@ public:
     bool FinishRecording();
     /// Set when --record could not start: the reason.
     const std::string& recordError() const { return recordError_; }
-    /// Draws the current state headless and writes it as PNG.
+    /// Draws the current state headless, at the screen's output size, and
+    /// writes it as PNG.
     bool Screenshot(const std::string& path, std::string* error);
 
+    /// The headless screen's size until a script or a recording changes it
+    /// (`engine::Screen::SetOutputSize`).
     static constexpr int kHeadlessWidth = 1080;
     static constexpr int kHeadlessHeight = 1920;
     /// Seconds of real time in one headless frame.

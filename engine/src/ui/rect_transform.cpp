@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_scale.h"
+#include "engine/screen.h"
 
 namespace engine::ui {
 
@@ -44,7 +44,7 @@ RectTransform::Placement RectTransform::Resolve() const {
     Placement out;
     out.pivot = pivot;
     if (!parent) {
-        out.size = {UiScale::kRefWidth, UiScale::kRefHeight};
+        out.size = {Screen::width(), Screen::height()};
         out.pivotPx = Mul(out.size, pivot);
         out.scale = Scale2(transform());
         return out;
@@ -64,7 +64,7 @@ Rect RectTransform::ReferenceRect() const {
     Vec2 hi = lo + drawn;
     float x0 = std::min(lo.x, hi.x), x1 = std::max(lo.x, hi.x);
     float y0 = std::min(lo.y, hi.y), y1 = std::max(lo.y, hi.y);
-    return {x0, UiScale::kRefHeight - y1, x1 - x0, y1 - y0};
+    return {x0, Screen::height() - y1, x1 - x0, y1 - y0};
 }
 
 Vec3 RectTransform::WorldPosition() const {

@@ -1,15 +1,16 @@
 #pragma once
 /// The rectangle of a user-interface element, laid out inside its parent's
-/// rectangle by anchors on the 1080×1920 reference layout, as phone UI
-/// toolkits do. Positions and sizes are reference pixels with y up; the
+/// rectangle by anchors on the layout (the 1080×1920 reference extended to
+/// the screen's shape, see `Screen`), as phone UI toolkits do. Positions and
+/// sizes are layout ("reference") pixels with y up; the
 /// element's scale and rotation are those of its object's `Transform`
 /// (scaling pivots on `pivot`; rotation is kept but not drawn).
 ///
 /// A rectangle whose object carries a `Canvas`, or whose parent chain holds no
-/// other `RectTransform`, is a root: it covers the whole reference layout
-/// whatever its own fields say.
+/// other `RectTransform`, is a root: it covers the whole layout whatever its
+/// own fields say.
 ///
-/// UI world space is the plane of the reference layout: origin at its
+/// UI world space is the plane of the layout: origin at its
 /// bottom-left corner, x right, y up, in units of `kPixelsPerUnit` reference
 /// pixels. "World position" below always means this space.
 
