@@ -9,6 +9,8 @@ void UIShifter::Start() {
     float down = cutOut ? kNotchShift : kPlainShift;
     for (engine::ui::RectTransform* rt : uiNeedShift)
         if (rt) rt->anchoredPosition.y -= down;
+    for (engine::ui::RectTransform* rt : uiNeedShiftUp)
+        if (rt) rt->anchoredPosition.y += engine::Screen::bottomInset();
 }
 
 }  // namespace pellix

@@ -45,6 +45,8 @@ struct GameOptions {
     engine::Audio::DeviceSettings soundSettings;
     /// Reference px of a simulated notch across the top of the screen; 0: none.
     float safeAreaTop = 0;
+    /// Layout px kept free at the bottom of the screen (a phone's home bar); 0: none.
+    float safeAreaBottom = 0;
     /// Frames keep to the wall clock: a headless run that mixes its sound
     /// into a device or a file sounds as the window would.
     bool realTime = false;

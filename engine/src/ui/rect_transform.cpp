@@ -50,9 +50,17 @@ RectTransform::Placement RectTransform::Resolve() const {
         return out;
     }
     Placement p = parent->Resolve();
-    Vec2 reference = Mul(p.size, Lerp(anchorMin, anchorMax, pivot)) - Mul(p.size, p.pivot);
-    out.pivotPx = p.pivotPx + Mul(p.scale, reference + anchoredPosition);
-    out.size = Mul(p.size, anchorMax - anchorMin) + sizeDelta;
+    Vec2 aMin = anchorMin, aMax = anchorMax, position = anchoredPosition, delta = sizeDelta;
+    if (onReferenceFrame) {
+        // From the parent's bottom-left corner, which is the layout's.
+        Rect f = Screen::referenceFrame();
+        aMin = aMax = {0, 0};
+        delta = {f.w, f.h};
+        position = {f.x + pivot.x * f.w, Screen::height() - f.y - f.h + pivot.y * f.h};
+    }
+    Vec2 reference = Mul(p.size, Lerp(aMin, aMax, pivot)) - Mul(p.size, p.pivot);
+    out.pivotPx = p.pivotPx + Mul(p.scale, reference + position);
+    out.size = Mul(p.size, aMax - aMin) + delta;
     out.scale = Mul(p.scale, Scale2(transform()));
     return out;
 }
@@ -74,7 +82,7 @@ Vec3 RectTransform::WorldPosition() const {
 
 void RectTransform::SetWorldPosition(Vec3 world) {
     const RectTransform* parent = parentRect();
-    if (!parent) return;
+    if (!parent || onReferenceFrame) return;
     Placement p = parent->Resolve();
     Vec2 want{world.x * kPixelsPerUnit, world.y * kPixelsPerUnit};
     Vec2 local = want - p.pivotPx;

@@ -124,6 +124,7 @@ protected:
 };
 
 TEST_F(ScreenShapesTest, TheHudStaysClearOfThePitAndTheWaitingCubeAndThePitStaysWhole) {
+    float gaugeGapAt916 = 0;
     for (const Shape& s : kShapes) {
         SCOPED_TRACE(s.name);
         PlayOn(s);
@@ -136,6 +137,13 @@ TEST_F(ScreenShapesTest, TheHudStaysClearOfThePitAndTheWaitingCubeAndThePitStays
         EXPECT_FALSE(Overlap(score, cube)) << "score " << Show(score) << " over the waiting cube " << Show(cube);
         EXPECT_FALSE(Overlap(boosters, pit)) << "boosters " << Show(boosters) << " over the pit " << Show(pit);
         EXPECT_FALSE(Overlap(boosters, cube));
+        // The drop-timer gauge keeps to the board, just over the waiting cube.
+        Rect gauge = Drawn(gm->ImageCoutDown->transform());
+        const float scale = engine::ui::UiSystem::Current()->Scale().scale;
+        const float gap = (cube.y - (gauge.y + gauge.h)) / scale;  // layout px
+        if (&s == &kShapes[0]) gaugeGapAt916 = gap;
+        EXPECT_GT(gap, 0) << "the gauge " << Show(gauge) << " is over the waiting cube " << Show(cube);
+        EXPECT_NEAR(gap, gaugeGapAt916, 1.0f) << "the gauge has left the board";
         // The HUD's corners are at the screen's: the pause button at the top
         // left and the boosters at the bottom, wherever that is.
         Rect pause = Drawn(FindButton("Game", "OnPauseClicked")->transform());

@@ -36,6 +36,11 @@ public:
     /// The point of the rectangle, as fractions of its size, that
     /// `anchoredPosition` places and that scaling keeps still.
     Vec2 pivot{0.5f, 0.5f};
+    /// Set: the rectangle lies on the screen's reference frame (the 1080×1920
+    /// part of the layout that the board's camera is fitted to, see
+    /// `Screen::referenceFrame`) whatever its anchors, position and size say.
+    /// For a child of a root: what is laid out with the board goes under it.
+    bool onReferenceFrame = false;
 
     /// Anchors both at `anchor` (a point of the parent), the pivot at
     /// `position` px from it, and the size `size`.
@@ -64,7 +69,8 @@ public:
 
     /// The pivot in UI world space (z is 0).
     Vec3 WorldPosition() const;
-    /// Moves the pivot there by changing `anchoredPosition`; a root ignores it.
+    /// Moves the pivot there by changing `anchoredPosition`; a root, and a
+    /// rectangle on the reference frame, ignore it.
     void SetWorldPosition(Vec3 world);
 };
 
