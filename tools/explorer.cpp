@@ -184,7 +184,7 @@ std::optional<Broken> CheckShown(GameApp& app, bool quietCoins, bool quietScore)
     if (s["gameOver"].is_object() && s["gameOver"]["countUpDone"] == true) {
         // Game over shows the round that ended; by then the board is the next
         // round's, so only the best is checked against the store.
-        const std::string best = ExtensionMethods::ConvertToSmallText(GameData::GetHighestScore(), 10);
+        const std::string best = ExtensionMethods::ConvertToSmallText(GameData::GetHighestScore(), 4);
         if (s["gameOver"]["best"] != best)
             return Broken{kShown, "Game over shows the best " + s["gameOver"]["best"].get<std::string>() +
                                       " while the stored best is " + best};
@@ -423,7 +423,7 @@ private:
         const bool booster = top == "BoosterHammer" || top == "BoosterHammerColor";
         std::vector<std::pair<Kind, double>> kinds = {
             {Kind::Tap, advert ? 0 : w.tap},
-            {Kind::Shoot, w.shoot},
+            {Kind::Shoot, recklessColumn_ ? 4 * w.shoot : w.shoot},
             {Kind::Hold, w.hold},
             {Kind::Booster, booster ? w.booster : 0},
             {Kind::WaitShort, w.waitShort},
@@ -581,7 +581,12 @@ private:
     /// The board PLAY brought back holds the cubes stored at the quit.
     std::optional<Broken> CheckRestored() {
         GameManager* gm = app_->board();
-        if (savedBoard_.empty() || tapped_ != "Home OnPlayClick" || !gm) return std::nullopt;
+        StateManager* sm = StateManager::instance();
+        if (savedBoard_.empty() || !gm || !sm) return std::nullopt;
+        // The first step that leaves the home pop-up for the board (a tap, a
+        // hold, the back key) is the one that brought the board back.
+        const auto open = sm->ShowingPopupNames();
+        if (std::find(open.begin(), open.end(), "Home") != open.end() || !gm->IsStarted()) return std::nullopt;
         std::vector<Cube> want;
         want.swap(savedBoard_);
         std::vector<Cube> have;
@@ -615,7 +620,10 @@ private:
         const bool earned = showing.value("rewardEarned", false);
         const std::string what = Pick<std::string>({"finish", "finish", "close", "fail", "click"});
         Say("advert (" + kind + "): " + what);
-        if (kind == "rewarded" && (what == "finish" || (what == "close" && earned))) ++rewardsEarned_;
+        if (kind == "rewarded" && (what == "finish" || (what == "close" && earned))) {
+            ++rewardsEarned_;
+            Say("  watched to its reward (" + std::to_string(rewardsEarned_) + " this launch)");
+        }
         result_.coverage.adverts.insert(kind + " " + what + (lateRewards_ ? " (reward after the close)" : ""));
         Cmd("ads " + what);
         Frames(Int(5, 90));
@@ -737,6 +745,8 @@ private:
             if (e.stored < 0)
                 return Broken{kLedger, std::string(name) + " went below zero: " + std::to_string(e.stored)};
             balance = e.stored;
+            Say(std::string("  ") + name + (e.amount >= 0 ? " +" : " ") + std::to_string(e.amount) + " = " +
+                std::to_string(e.stored));
             if (e.kind == LedgerEntry::Kind::Coins && e.amount < 0) {
                 ++spends;
                 // What each screen sells, and for how much: one of the screens
@@ -798,7 +808,7 @@ private:
             if (e.amount <= 0) continue;
             const bool plainPrize = e.kind == LedgerEntry::Kind::Coins &&
                                     (e.amount == Constant::COMPLIMENT_COIN ||
-                                     (e.amount == 50 && tapped_ == "EndWithHighScore OnClaimClicked"));
+                                     ((e.amount == 50 || e.amount == 150) && stepScreens_.contains("EndWithHighScore")));
             const bool bought = e.kind != LedgerEntry::Kind::Coins && spends > 0;
             if (!plainPrize && !bought) ++rewardsPaid_;
         }
