@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test setup build sanitize tsan sanitize-clang fuzz bench format clean web web-build web-setup web-test
+.PHONY: play test setup build sanitize tsan sanitize-clang fuzz bench explore format clean web web-build web-setup web-test
 
 setup:
 	@bash scripts/setup.sh
@@ -34,6 +34,12 @@ sanitize-clang:
 # Runs each libFuzzer target for FUZZ_SECONDS (default 60), in parallel.
 fuzz: setup
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" JOBS=$(JOBS) bash scripts/fuzz.sh
+
+# The explorer over many seeds side by side (see README, "Exploring").
+SEEDS ?= 8
+STEPS ?= 5000
+explore: build
+	@PRESET=$(PRESET) JOBS=$(JOBS) bash scripts/explore.sh $(SEEDS) $(STEPS)
 
 bench: build
 	@./build/$(PRESET)/bench/pellix_bench $(ARGS)

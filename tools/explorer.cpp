@@ -207,6 +207,23 @@ std::optional<Broken> CheckLog(std::deque<std::string>& recentLog) {
     return std::nullopt;
 }
 
+/// An open pop-up gives the finger something to press, if not at once then
+/// within a few seconds (some buttons show after a delay); `frames` moves the
+/// game on while it waits.
+std::optional<Broken> CheckReachableControl(const std::function<void(int)>& frames) {
+    StateManager* sm = StateManager::instance();
+    if (!sm || sm->ShowingPopups().empty()) return std::nullopt;
+    for (int waited = 0; waited <= 360; waited += 10) {
+        if (AdvertOnScreen(AdsCommands::State())) return std::nullopt;
+        if (Settled() && !ReachableButtonsOnTop().empty()) return std::nullopt;
+        if (sm->ShowingPopups().empty()) return std::nullopt;
+        frames(10);
+    }
+    GameState* top = TopScreen();
+    return Broken{kNoLock, "the pop-up " + (top ? top->Name() : std::string("?")) +
+                               " has no control a finger can reach for 6 s"};
+}
+
 /// Handlers that lead away from a pop-up, most wanted first: the way back to
 /// play that a player would look for.
 const std::vector<std::string>& WayBack() {
@@ -684,7 +701,7 @@ private:
         // reward can still come; longer than that is a freeze.
         for (int waited = 0; CheckFrozenTime(paused_) && waited < kFreezeGrace && result_.ok; waited += 6) Frames(6);
         if (auto b = CheckFrozenTime(paused_)) return Fail(*b);
-        if (auto b = CheckReachableControl()) return Fail(*b);
+        if (auto b = CheckReachableControl([this](int n) { Frames(n); }); b && result_.ok) return Fail(*b);
         count(kUncovered);
         if (auto b = CheckUncovered()) return Fail(*b);
         count(kLedger);
@@ -706,21 +723,6 @@ private:
         if (!(best >= best_))
             return Fail(kShown, "the best score went down from " + Num(best_) + " to " + Num(best));
         best_ = best;
-    }
-
-    /// An open pop-up gives the finger something to press, if not at once
-    /// then within a few seconds (some buttons show after a delay).
-    std::optional<Broken> CheckReachableControl() {
-        StateManager* sm = StateManager::instance();
-        if (!sm || sm->ShowingPopups().empty()) return std::nullopt;
-        for (int waited = 0; waited <= 360; waited += 10) {
-            if (AdvertOnScreen(AdsCommands::State())) return std::nullopt;
-            if (Settled() && !ReachableButtonsOnTop().empty()) return std::nullopt;
-            if (sm->ShowingPopups().empty()) return std::nullopt;
-            Frames(10);
-            if (!result_.ok) return std::nullopt;
-        }
-        return Broken{kNoLock, "the pop-up " + TopName() + " has no control a finger can reach for 6 s"};
     }
 
     std::optional<Broken> CheckLedger(const Before& before) {
@@ -905,7 +907,11 @@ Result Run(const Options& options) { return Explorer(options).Run(); }
 std::string CheckStanding(GameApp& app) {
     std::deque<std::string> log;
     for (int waited = 0; CheckFrozenTime(false) && waited < kFreezeGrace; ++waited) app.Frame(GameApp::kHeadlessFrame);
-    for (auto check : {CheckFrozenTime(false), CheckUncovered(), CheckShown(app, true, false), CheckLog(log)})
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) app.Frame(GameApp::kHeadlessFrame);
+    };
+    for (auto check : {CheckFrozenTime(false), CheckReachableControl(frames), CheckUncovered(),
+                       CheckShown(app, true, false), CheckLog(log)})
         if (check) return check->invariant + ": " + check->detail;
     return {};
 }
