@@ -298,7 +298,9 @@ private:
         lateRewards_ = Chance(0.4);
         j["rewardEvent"] = lateRewards_ ? "after" : "before";
         j["lateReward"] = Pick<double>({0.2, 0.6, 1.4});
-        j["duplicates"] = Pick<double>({0, 0, 0.3});
+        const double duplicates = Pick<double>({0, 0, 0.3});
+        doubled_ = duplicates > 0;
+        j["duplicates"] = duplicates;
         return j.dump();
     }
 
@@ -641,7 +643,10 @@ private:
             ++rewardsEarned_;
             Say("  watched to its reward (" + std::to_string(rewardsEarned_) + " this launch)");
         }
-        result_.coverage.adverts.insert(kind + " " + what + (lateRewards_ ? " (reward after the close)" : ""));
+        std::string how;
+        if (kind == "rewarded" && lateRewards_) how += " (reward after the close)";
+        if (doubled_) how += " (events doubled)";
+        result_.coverage.adverts.insert(kind + " " + what + how);
         Cmd("ads " + what);
         Frames(Int(5, 90));
     }
@@ -883,7 +888,7 @@ private:
     std::unique_ptr<GameApp> app_;
     int step_ = 0;
     bool paused_ = false;
-    bool lateRewards_ = false;
+    bool lateRewards_ = false, doubled_ = false;
     std::optional<int> recklessColumn_;
     /// A paid continue: the revive count it must reach, by which step.
     std::optional<std::pair<int, int>> reviveDue_;
