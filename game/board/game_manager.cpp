@@ -10,6 +10,7 @@
 #include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
+#include "game/board/merge_feedback.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/core/services.h"
@@ -55,6 +56,7 @@ void GameManager::ReturnBoardToPool() {
     }
     for (Block* b : _blocks) pool->Despawn(&b->gameObject());
     _blocks.clear();
+    if (Feedback) Feedback->Clear();
 }
 
 void GameManager::StartNewGame() {
@@ -157,6 +159,9 @@ void GameManager::Shoot() {
     _mouseState = false;
     AudioSystem::playEffect("se_blockdown", 1);
     Block* b = _currentInitBlock;
+    // The first-run hint has done its job.
+    if (FirstShotPending()) GameData::SetShotHintShown();
+    shotHintShown_ = true;
     b->OnShoot();
     _blocks.push_back(b);
     _currentInitBlock = nullptr;
@@ -174,6 +179,12 @@ void GameManager::Update() {
         Director->SetPosition({_currentInitBlock->transform().position().x, d.y, d.z});
     }
     DangerTest();
+}
+
+bool GameManager::FirstShotPending() {
+    // Read from the store until the first shot, never after it.
+    if (!shotHintShown_) shotHintShown_ = GameData::ShotHintShown();
+    return !shotHintShown_;
 }
 
 bool GameManager::CanShowIntersGame() const {

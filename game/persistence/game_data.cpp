@@ -24,6 +24,7 @@ constexpr const char* kHighestIndex = "highestIndex";
 constexpr const char* kHighestScore = "highestScore";
 constexpr const char* kBoosterColor = "boosterColor";
 constexpr const char* kBoosterHammer = "boosterHammer";
+constexpr const char* kShotHint = "shotHint";
 
 // Counters never wrap: a wrapped coin balance would hand out or wipe a fortune.
 void AddSaturating(const char* key, int defaultValue, int amount) {
@@ -55,6 +56,13 @@ void GameData::LoginLB() {
 }
 void GameData::NotLoginLB() {
     Preferences::SetInt(kLoginLB, 0);
+}
+
+bool GameData::ShotHintShown() {
+    return Preferences::GetInt(kShotHint, 0) == 1;
+}
+void GameData::SetShotHintShown() {
+    Preferences::SetInt(kShotHint, 1);
 }
 
 int GameData::GetSessions() {
