@@ -45,6 +45,8 @@ void GameManager::Play() {
         RestoreGame();
         ResetDropTimerWithOutAnim();
     }
+    // Read once a game: a store query every frame would cost more than the hint.
+    shotHintShown_ = GameData::ShotHintShown();
     isStarted = true;
 }
 
@@ -160,7 +162,7 @@ void GameManager::Shoot() {
     AudioSystem::playEffect("se_blockdown", 1);
     Block* b = _currentInitBlock;
     // The first-run hint has done its job.
-    if (FirstShotPending()) GameData::SetShotHintShown();
+    if (!shotHintShown_) GameData::SetShotHintShown();
     shotHintShown_ = true;
     b->OnShoot();
     _blocks.push_back(b);
@@ -179,12 +181,6 @@ void GameManager::Update() {
         Director->SetPosition({_currentInitBlock->transform().position().x, d.y, d.z});
     }
     DangerTest();
-}
-
-bool GameManager::FirstShotPending() {
-    // Read from the store until the first shot, never after it.
-    if (!shotHintShown_) shotHintShown_ = GameData::ShotHintShown();
-    return !shotHintShown_;
 }
 
 bool GameManager::CanShowIntersGame() const {

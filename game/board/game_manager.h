@@ -82,8 +82,9 @@ public:
     void UpdateCurrentBlockPos(engine::Vec2 screenPx);
     void Shoot();
     bool CanShowIntersGame() const;
-    /// No cube was ever shot on this device (the first-run hint shows).
-    bool FirstShotPending();
+    /// No cube was ever shot with this progress (the first-run hint shows);
+    /// read from the store as a game starts.
+    bool FirstShotPending() const { return !shotHintShown_; }
     void ResetInterTimeCounter();
 
     // ---- Matching ----------------------------------------------------------

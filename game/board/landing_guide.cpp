@@ -33,7 +33,8 @@ void LandingGuide::Update() {
     const Block* waiting = gm ? gm->CurrentInitBlock() : nullptr;
     const bool ready = waiting && waiting->CanShoot() && !gm->IsFinish() && !gm->DisableTouch();
     float step = fadeSeconds > 0 ? engine::Time::deltaTime() / fadeSeconds : 1.0f;
-    strength_ = std::clamp(strength_ + (ready ? step : -2 * step), 0.0f, 1.0f);
+    // Gone the moment the cube leaves: the mark would lie about the next one.
+    strength_ = ready ? std::min(1.0f, strength_ + step) : 0.0f;
     if (waiting) {
         float x = waiting->transform().position().x;
         engine::Vec3 at = transform().position();
