@@ -5,6 +5,8 @@
 
 #include "engine/time.h"
 #include "engine/ui/ui_scale.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
 
@@ -12,15 +14,29 @@ namespace pellix {
 
 using engine::Color;
 
-bool ShotHint::Showing() const {
+namespace {
+
+bool BoardReady() {
     GameManager* gm = GameManager::instance();
     if (!gm || !gm->FirstShotPending()) return false;
     const Block* waiting = gm->CurrentInitBlock();
     return gm->IsStarted() && waiting && waiting->CanShoot() && !gm->IsFinish() && !gm->DisableTouch();
 }
 
+}  // namespace
+
+bool ShotHint::Showing() const {
+    if (!BoardReady()) return false;
+    // Only while a finger in the pit would reach the board: a booster, a
+    // pop-up or the shield over it takes the touch, and hides the hand.
+    const engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    if (!ui) return true;
+    const engine::ui::Graphic* hit = ui->Raycast(ui->Scale().ToScreen(engine::Vec2{540, 1100}));
+    return hit && hit->gameObject().name() == boardTouchArea;
+}
+
 void ShotHint::Update() {
-    if (Showing())
+    if (BoardReady())
         age_ += engine::Time::deltaTime();
     else
         age_ = 0;

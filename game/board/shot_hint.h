@@ -4,6 +4,8 @@
 /// After that shot (stored with the other progress) it never shows again.
 /// Drawn under every screen of the interface, so a pop-up covers it.
 
+#include <string>
+
 #include "engine/object.h"
 #include "engine/renderer.h"
 
@@ -22,8 +24,12 @@ public:
     float handPx = 150;
     float captionPx = 40;
     std::string caption = "DRAG TO AIM \u2022 RELEASE TO SHOOT";
+    /// The interface element that hands touches to the board.
+    std::string boardTouchArea = "BoardTouchArea";
 
-    /// Whether the hint is on screen now (tests, the state dump).
+    /// Whether the hint is on screen now (tests, the state dump). It asks the
+    /// interface what lies on top of the pit, which costs a frame's worth of
+    /// allocations: it is looked at when drawing, not every update.
     bool Showing() const;
 
     void Update() override;

@@ -191,6 +191,12 @@ TEST_F(ShotHintTest, TheHandShowsOnTheFirstGameUntilTheFirstShotAndNeverAgain) {
     gm->Play();
     Frames(30);
     EXPECT_TRUE(hint()->Showing());
+    StateManager::instance()->LoadPopup("Pause", false);
+    Frames(30);
+    EXPECT_FALSE(hint()->Showing()) << "a pop-up over the pit hides the hand";
+    StateManager::instance()->CloseAllNow();
+    Frames(2);
+    ASSERT_TRUE(hint()->Showing());
     ShootAt(0);
     Seconds(1);
     ASSERT_NE(gm->CurrentInitBlock(), nullptr);
