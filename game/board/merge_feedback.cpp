@@ -63,9 +63,16 @@ void MergeFeedback::OnMerge(Block& made, Vec3 at, double points, int combo) {
     Color colour = made.Renderer ? made.Renderer->color : Color(1, 1, 1, 1);
     if (Burst) {
         if (engine::GameObject* fx = GPoolManager::instance()->Spawn(Burst)) {
-            fx->transform().SetPosition(at);
+            // From just behind the cube, among the cubes' own layer: the new
+            // number stays in front of its burst.
+            fx->transform().SetPosition(at + Vec3(0, 0, burstBehind));
             if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) {
                 ps->startColor = colour;
+                // Half of them lighter, so the burst shows over the cube it leaves.
+                // The pooled system keeps the palette's room: no allocation.
+                ps->palette.resize(2);
+                ps->palette[0] = colour;
+                ps->palette[1] = Color::Lerp(colour, Color(1, 1, 1, 1), burstLighten).WithAlpha(colour.a);
                 ps->Play();
             }
         }

@@ -24,6 +24,10 @@ public:
     // ---- Scene data ---------------------------------------------------------
     /// The burst, spawned through the pool at the merge point.
     const ObjectTemplate* Burst = nullptr;
+    /// How much of the burst is lighter than the cube, toward white.
+    float burstLighten = 0.5f;
+    /// How far behind the merge point the burst starts, world units.
+    float burstBehind = 0.25f;
     float popSeconds = 0.24f;
     /// The punch's peak, as a share of the cube's size.
     float popAmount = 0.22f;

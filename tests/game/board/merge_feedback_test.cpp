@@ -72,6 +72,8 @@ TEST_F(MergeFeedbackTest, APairKeepsItsNumberAsItSlidesAndTheNewCubePopsWithABur
         auto* ps = o->activeInHierarchy() ? o->GetComponent<engine::ParticleSystem>() : nullptr;
         if (ps && o->name() == "MergeBurst") {
             EXPECT_EQ(ps->startColor, made->Renderer->color) << "the burst takes the new cube's colour";
+            ASSERT_FALSE(ps->palette.empty());
+            EXPECT_EQ(ps->palette[0], made->Renderer->color);
             EXPECT_GT(ps->ParticleCount(), 0);
         }
     }
