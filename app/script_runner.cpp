@@ -16,11 +16,13 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/constant.h"
 #include "game/board/game_manager.h"
+#include "game/screens/finger.h"
 #include "game/screens/screen_catalog.h"
 #include "game/screens/state_manager.h"
 #include "game/services/scene_loader.h"
@@ -61,6 +63,7 @@ const std::map<std::string, Signature>& Commands() {
         {"loading", {{}, {}}},
         {"waitgame", {{}, {}}},
         {"events", {{}, {Arg::Int}}},
+        {"screen", {{Arg::Int, Arg::Int}, {}}},
     };
     return k;
 }
@@ -112,6 +115,9 @@ constexpr double kMaxWaitSeconds = 3600;
 constexpr double kMaxPixels = 100000;
 constexpr double kMaxWorld = 1000;
 constexpr double kMaxDegrees = 3600;
+/// Headless screens from a small window's to a large tablet's, in pixels.
+constexpr double kMinScreenPixels = 64;
+constexpr double kMaxScreenPixels = 4096;
 
 constexpr Limit kLimits[] = {
     {"frames", 0, 0, kMaxFrames},
@@ -124,6 +130,8 @@ constexpr Limit kLimits[] = {
     {"place", 1, -kMaxWorld, kMaxWorld},
     {"place", 2, -kMaxWorld, kMaxWorld},
     {"place", 3, -kMaxDegrees, kMaxDegrees},
+    {"screen", 0, kMinScreenPixels, kMaxScreenPixels},
+    {"screen", 1, kMinScreenPixels, kMaxScreenPixels},
 };
 
 std::string Shown(double v) {
@@ -157,6 +165,12 @@ long long I(const std::string& s) {
     return v;
 }
 
+/// A pointer command's position, layout pixels (those of `state`'s `sx` and
+/// `sy`, and of a recording), on the screen's output.
+engine::Vec2 OnOutput(const std::vector<std::string>& a) {
+    return engine::Screen::Mapping().ToScreen(engine::Vec2{static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+}
+
 /// Wall-clock bound of the wait for the work a frame handed to workers.
 constexpr auto kSettleLimit = std::chrono::seconds(2);
 
@@ -188,44 +202,10 @@ std::string CheckPress(const std::string& screen, const std::string& handler) {
     return {};
 }
 
-/// The first button of the screen bound to the handler, shown or not.
-engine::ui::Button* FindButton(const std::string& screen, const std::string& handler) {
-    StateManager* sm = StateManager::instance();
-    if (!sm) return nullptr;
-    GameState* s = sm->FindStateByName(screen);
-    if (!s) s = sm->FindPopupByName(screen);
-    if (!s) return nullptr;
-    std::vector<engine::Transform*> todo{&s->transform()};
-    while (!todo.empty()) {
-        engine::Transform* t = todo.front();
-        todo.erase(todo.begin());
-        if (auto* b = t->gameObject().GetComponent<engine::ui::Button>(); b && b->handlerName == handler)
-            return b;
-        todo.insert(todo.end(), t->children().begin(), t->children().end());
-    }
-    return nullptr;
-}
-
-engine::Vec2 CentreOf(const engine::ui::Button& b) {
-    auto* rt = b.gameObject().GetComponent<engine::ui::RectTransform>();
-    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    if (!rt || !ui) return {};
-    return ui->ToScreen(*rt).Center();
-}
-
-/// A finger on the button's centre would reach it now.
-bool Reachable(const engine::ui::Button& b) {
-    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    if (!ui || !b.isActiveAndEnabled()) return false;
-    return engine::ui::UiSystem::HandlerObject(ui->Raycast(CentreOf(b))) == &b.gameObject();
-}
-
 /// Down and up at the button's centre, through hit testing like a finger.
-void Tap(const engine::ui::Button& b, const std::string& what) {
-    if (!Reachable(b)) engine::Log::Warning(what + ": the finger did not land on the button");
-    engine::Vec2 c = CentreOf(b);
-    engine::Input::Feed(engine::PointerPhase::Down, c);
-    engine::Input::Feed(engine::PointerPhase::Up, c);
+void Tap(const engine::ui::FingerCheck& at) {
+    engine::Input::Feed(engine::PointerPhase::Down, at.centre);
+    engine::Input::Feed(engine::PointerPhase::Up, at.centre);
 }
 
 bool HomeIsOpen() {
@@ -257,9 +237,11 @@ bool WaitForGame(GameApp& app) {
 }
 
 bool ActsOnTheGameDirectly(const std::string& name) {
+    // The recorder notes a change of screen itself, in the layout's pixels
+    // that its pointer positions are in, however the change came.
     static const std::set<std::string> kThroughInputOrReadOnly = {
         "frames", "wait", "down", "move", "up", "key", "press", "pause", "resume",
-        "play", "state", "prefs", "log", "shot", "quit", "loading", "waitgame", "events"};
+        "play", "state", "prefs", "log", "shot", "quit", "loading", "waitgame", "events", "screen"};
     return !kThroughInputOrReadOnly.contains(name);
 }
 
@@ -377,23 +359,22 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
             // 0.3 s is 18 frames, not 19: drop the rounding noise of S × 60.
             Frames(app, static_cast<long long>(std::ceil(F(a[0]) * 60.0 - 1e-6)));
         } else if (n == "down") {
-            engine::Input::Feed(engine::PointerPhase::Down,
-                                {static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+            engine::Input::Feed(engine::PointerPhase::Down, OnOutput(a));
         } else if (n == "move") {
-            engine::Input::Feed(engine::PointerPhase::Move,
-                                {static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+            engine::Input::Feed(engine::PointerPhase::Move, OnOutput(a));
         } else if (n == "up") {
             engine::Input::Feed(engine::PointerPhase::Up, engine::Input::mousePosition());
         } else if (n == "key") {
             engine::Input::KeyDown(a[0]);
         } else if (n == "press") {
-            engine::ui::Button* b = FindButton(a[0], a[1]);
-            if (!b) {
-                err << "line " << c.line << ": press: screen '" << a[0] << "' has no button bound to '"
-                    << a[1] << "'\n";
+            // Only what a finger could reach: a press that cannot land is the
+            // script's fault or the game's, and either way the run stops here.
+            ButtonReach r = FindForFinger(a[0], a[1]);
+            if (!r.check.reachable()) {
+                err << "line " << c.line << ": " << r.why << '\n';
                 return 3;
             }
-            Tap(*b, "press " + a[0] + " " + a[1]);
+            Tap(r.check);
         } else if (n == "pause") {
             app.Pause(true);
         } else if (n == "resume") {
@@ -403,18 +384,20 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                 app.RecordCommand("play");
                 gm->Play();
             } else {
-                engine::ui::Button* b = FindButton("Home", "OnPlayClick");
+                ButtonReach r = FindForFinger("Home", "OnPlayClick");
                 int waited = 0;
                 // The home pop-up may still be opening behind the shield.
-                while (b && !Reachable(*b) && waited < kPlayWaitFrames) {
+                while (r.button && !r.check.reachable() && waited < kPlayWaitFrames) {
                     Step(app);
                     ++waited;
+                    r = FindForFinger("Home", "OnPlayClick");
                 }
-                if (!b || !Reachable(*b)) {
-                    err << "line " << c.line << ": play: the home pop-up's play button cannot be reached\n";
+                if (!r.check.reachable()) {
+                    err << "line " << c.line << ": play: the home pop-up's play button cannot be reached (" << r.why
+                        << ")\n";
                     return 3;
                 }
-                Tap(*b, "play");
+                Tap(r.check);
                 for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) Step(app);
                 if (HomeIsOpen()) {
                     err << "line " << c.line << ": play: the home pop-up did not close\n";
@@ -454,6 +437,8 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                 err << "line " << c.line << ": " << why << '\n';
                 return 3;
             }
+        } else if (n == "screen") {
+            engine::Screen::SetOutputSize(static_cast<int>(I(a[0])), static_cast<int>(I(a[1])));
         } else if (n == "events") {
             size_t count = a.empty() ? kDefaultEventCount : static_cast<size_t>(I(a[0]));
             nlohmann::json j = nlohmann::json::array();

@@ -1,10 +1,13 @@
 #include "game/persistence/save_game_manager.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
 
 #include "engine/file_io.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "game/persistence/base64.h"
 #include "game/persistence/utility.h"
@@ -212,6 +215,10 @@ std::string SaveGameManager::ToJsonText(const LoadGameDictionary& dictionary) {
 
 std::optional<LoadGameDictionary> SaveGameManager::ParseJsonText(const std::string& text,
                                                                  std::string& error) {
+    if (engine::json::NestsDeeperThan(text)) {
+        error = "the document is nested deeper than " + std::to_string(engine::json::kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);

@@ -13,10 +13,12 @@
 #include <map>
 #include <thread>
 
+#include "audio_mix.h"
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,17 +27,12 @@ namespace fs = std::filesystem;
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pellix-audio-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "Sounds");
         engine::Log::Reset();
     }
     void TearDown() override {
         engine::Audio::Close();
         engine::Resources::SetRoot("");
-        fs::remove_all(dir_);
     }
     /// A tone of constant loudness `amp`: a square wave at 441 Hz.
     static std::vector<std::int16_t> Square(float seconds, std::int16_t amp, int channels = 1) {
@@ -46,7 +43,7 @@ protected:
                 s.push_back((i / 50) % 2 == 0 ? amp : static_cast<std::int16_t>(-amp));
         return s;
     }
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-audio"};
 };
 
 TEST_F(AudioTest, AFolderLoadsWavFilesAsClipsAndAnythingElseAsPlainAssets) {
@@ -110,7 +107,8 @@ TEST_F(AudioTest, APlayedClipIsMixedIntoTheDiskDriversFileAtItsVolumeAndEndsByIt
         peak = std::max(peak, std::abs(static_cast<int>(s)));
         if (s != 0) ++loud;
     }
-    EXPECT_NEAR(peak, 8000, 160) << "half volume is half the clip's loudness";
+    // Half volume, under the mix's fixed headroom.
+    EXPECT_NEAR(peak, 16000 * 0.5 * engine::MixBus::kHeadroom, 160);
     const size_t clipSamples = static_cast<size_t>(seconds * 44100) * 2;  // stereo out
     EXPECT_GE(loud, clipSamples * 9 / 10);
     EXPECT_LE(loud, clipSamples) << "played once, not repeated";

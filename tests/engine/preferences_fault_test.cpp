@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir : engine::test_support::TempDir {
-    TempDir() : engine::test_support::TempDir("pellix-prefs-fault") {}
+struct TempDir : pellix::testing::TempDir {
+    TempDir() : pellix::testing::TempDir("pellix-prefs-fault") {}
 };
 
 std::string ReadAll(const fs::path& p) {
@@ -235,13 +235,13 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
         SCOPED_TRACE(c.name);
         TempDir d;
         fs::path file = d.path / "prefs.db";
-        FillStore(d.str());
+        FillStore(d.string());
         const std::string before = ReadAll(file);
         FaultyDisk disk;
         Log::Reset();
         c.cause(file);
         {
-            PreferenceStore store(d.str());
+            PreferenceStore store(d.string());
             EXPECT_TRUE(store.InMemory());
             EXPECT_TRUE(LogHasError(file.string(), c.cause_text)) << LastLine();
             EXPECT_TRUE(LogHasError("left as it is", "memory"));
@@ -254,7 +254,7 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
             EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
         c.mend(file);
         EXPECT_EQ(ReadAll(file), before) << "the file is untouched";
-        PreferenceStore next(d.str());
+        PreferenceStore next(d.string());
         EXPECT_FALSE(next.InMemory());
         EXPECT_TRUE(next.Notice().empty());
         ExpectFilled(next);
@@ -279,7 +279,7 @@ TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
-        FillStore(d.str());
+        FillStore(d.string());
         std::map<std::string, std::string> expected = {{"highestScore", "98304"},
                                                        {"gameData", std::string(3000, 'b')}};
         int coins = 1234;
@@ -288,7 +288,7 @@ TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
         g_faults.everyNth = c.everyNth;
         int stored = 0, refused = 0;
         {
-            PreferenceStore store(d.str());
+            PreferenceStore store(d.string());
             if (store.InMemory()) {
                 // The fault hit the opening itself: nothing may have changed.
                 ++refused;
@@ -316,7 +316,7 @@ TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
         g_faults.budget = -1;
         g_faults.everyNth = 0;
         Log::Reset();
-        PreferenceStore after(d.str());
+        PreferenceStore after(d.string());
         ASSERT_FALSE(after.InMemory()) << LastLine();
         EXPECT_EQ(after.GetInt("diamond"), coins);
         for (const auto& [k, v] : expected) EXPECT_EQ(after.GetString(k), v) << k;
@@ -331,12 +331,12 @@ TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
 // may mount one (root in a container or CI machine); skipped elsewhere.
 TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
     TempDir d;
-    if (::mount("tmpfs", d.str().c_str(), "tmpfs", 0, "size=384k") != 0)
+    if (::mount("tmpfs", d.string().c_str(), "tmpfs", 0, "size=384k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
     struct Unmount {
         std::string dir;
         ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
-    } unmount{d.str()};
+    } unmount{d.string()};
     const std::string data = (d.path / "data").string();
     FillStore(data);
     std::map<std::string, std::string> expected = {{"highestScore", "98304"},

@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::ReadAll;
 using pellix::testing::RunScript;
 
 namespace {
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-limits-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-limits-" + name);
 }
 }  // namespace
 
@@ -29,6 +27,8 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
         {"place 2000 0 0.5", "line 2: 'place': 2000 is out of range (0 to 1000)"},
         {"place 3 0 1e39", "line 2: 'place': 1e39 is out of range (-1000 to 1000)"},
         {"down 1e300 5", "line 2: 'down': 1e300 is out of range (-100000 to 100000)"},
+        {"screen 100000 960", "line 2: 'screen': 100000 is out of range (64 to 4096)"},
+        {"screen 540 0", "line 2: 'screen': 0 is out of range (64 to 4096)"},
     };
     for (const Case& c : cases) {
         auto r = RunScript(std::string("state\n") + c.line + "\nstate\n", Dir("range"));
@@ -40,7 +40,6 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
 
 TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
     auto dir = Dir("seed");
-    std::filesystem::create_directories(dir);
     std::ofstream(dir / "s.txt") << "state\n";
     for (const char* seed : {"-1", "1e23", "18446744073709551616", "x"}) {
         std::string cmd = std::string(PELLIX_BINARY) + " --headless --seed " + seed + " --data-dir '" +

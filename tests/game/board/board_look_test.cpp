@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/renderer.h"
+#include "engine/screen.h"
 #include "game/board/block_color.h"
 #include "game/board/constant.h"
 #include "game/scenes/game_scene.h"
@@ -45,8 +46,11 @@ protected:
         std::string error;
         r = engine::Renderer::CreateHeadless(kW, kH, &error);
         ASSERT_TRUE(r) << error;
+        // The camera is framed for the output it draws on, as a frame does.
+        engine::Screen::SetOutputSize(kW, kH);
         r->SetCamera(GameScene::MainCamera());
     }
+    void TearDown() override { engine::Screen::Reset(); }
     engine::Color Sample(const engine::CubeDraw& c, engine::Vec3 local) {
         engine::Vec2 p = r->WorldToScreen(c.position + c.rotation * local);
         return r->PixelAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
