@@ -34,6 +34,14 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// An empty file with no write-ahead log beside it that could hold its pages.
+bool IsEmptyFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    struct stat wal {};
+    return ::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0;
+}
+
 // What went wrong while opening. Only `damaged` (the file is not a database,
 // fails its check, or holds another layout) lets the file be moved aside; any
 // other failure (a full disk, a file or folder the process may not read or
@@ -145,7 +153,21 @@ struct PreferenceStore::Impl {
         if (!type.Prepare(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'"))
             return Fail(sqlite3_errcode(db), "layout");
         int rc = sqlite3_step(type.get());
-        if (rc == SQLITE_DONE) return {};  // a fresh file
+        if (rc == SQLITE_DONE) {
+            // A fresh file has nothing in it; one that holds other tables is
+            // another program's, and must not be given ours.
+            Statement any;
+            if (!any.Prepare(db, "SELECT 1 FROM sqlite_master LIMIT 1"))
+                return Fail(sqlite3_errcode(db), "layout");
+            rc = sqlite3_step(any.get());
+            if (rc == SQLITE_DONE) return {};
+            if (rc != SQLITE_ROW) return Fail(rc, "layout");
+            OpenFailure f;
+            f.code = SQLITE_ERROR;
+            f.reason = "layout: the file holds another program's tables, not the preferences table";
+            f.damaged = true;
+            return f;
+        }
         if (rc != SQLITE_ROW) return Fail(rc, "layout");
         const unsigned char* t = sqlite3_column_text(type.get(), 0);
         Statement probe;
@@ -162,6 +184,15 @@ struct PreferenceStore::Impl {
 
     OpenFailure OpenDb(const std::string& file) {
         CloseDb();
+        if (file != ":memory:" && IsEmptyFile(file)) {
+            // SQLite takes an empty file for a new database, so a store cut
+            // to nothing would start afresh without a word.
+            OpenFailure f;
+            f.code = SQLITE_NOTADB;
+            f.reason = "the file is empty";
+            f.damaged = true;
+            return f;
+        }
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         // The store in memory may attach a read-only copy by URI (CopyFrom).
         if (file == ":memory:") flags |= SQLITE_OPEN_URI;

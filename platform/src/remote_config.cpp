@@ -1,4 +1,3 @@
-#include <httplib.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -7,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/app_paths.h"
@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "platform/firebase.h"
 #include "platform/tasks.h"
+#include "platform/http_get.h"
 
 namespace platform::firebase {
 
@@ -31,6 +32,7 @@ std::string g_lastError;
 
 /// A configuration of two numbers is tiny; a larger answer is not one.
 constexpr size_t kMaxBody = 1 << 20;
+constexpr std::chrono::milliseconds kDeadlineGrace{250};
 
 std::string ActivePath() { return engine::AppPaths::PersistentDataPath() + "/" + RemoteConfig::kActiveFile; }
 
@@ -65,13 +67,27 @@ void LoadActiveLocked() {
     }
 }
 
-/// One fetch: who delivers the outcome first (the fetch or its deadline) wins.
+/// One fetch under way, which `AbandonFetches` can end at any moment (even
+/// before its worker has started: the wake-up stays set).
+std::mutex g_fetchesMutex;
+struct Fetch;
+std::set<Fetch*> g_fetches;
 struct Fetch {
+    http::WakeUp wake;
     std::mutex mutex;
-    std::condition_variable finished;
-    bool ended = false;
+    std::condition_variable changed;
+    bool ended = false, abandoned = false;
     std::atomic<bool> delivered{false};
-    httplib::Client* client = nullptr;
+    Fetch() {
+        std::lock_guard lock(g_fetchesMutex);
+        g_fetches.insert(this);
+    }
+    ~Fetch() {
+        std::lock_guard lock(g_fetchesMutex);
+        g_fetches.erase(this);
+    }
+    Fetch(const Fetch&) = delete;
+    Fetch& operator=(const Fetch&) = delete;
 };
 
 bool FetchFile(const std::string& path, std::string& body, std::string& error) {
@@ -83,53 +99,6 @@ bool FetchFile(const std::string& path, std::string& body, std::string& error) {
     std::optional<std::string> text = engine::FileIO::ReadFile(path, error, nullptr, kMaxBody);
     if (!text) return false;
     body = std::move(*text);
-    return true;
-}
-
-bool FetchHttp(const std::string& url, std::chrono::milliseconds timeout, Fetch& fetch, std::string& body,
-               std::string& error) {
-    const std::string scheme = "http://";
-    std::string rest = url.substr(scheme.size());
-    size_t slash = rest.find('/');
-    std::string hostPort = rest.substr(0, slash);
-    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (hostPort.empty()) {
-        error = "no host in '" + url + "'";
-        return false;
-    }
-    httplib::Client client(scheme + hostPort);
-    // The fetch's own deadline decides (and stops this client); these only
-    // bound each step should that fail.
-    const auto step = timeout + std::chrono::seconds(1);
-    client.set_connection_timeout(step);
-    client.set_read_timeout(step);
-    client.set_write_timeout(step);
-    {
-        std::lock_guard lock(fetch.mutex);
-        fetch.client = &client;
-    }
-    bool tooBig = false;
-    auto res = client.Get(path, [&](const char* data, size_t length) {
-        if (body.size() + length > kMaxBody) return !(tooBig = true);
-        body.append(data, length);
-        return true;
-    });
-    {
-        std::lock_guard lock(fetch.mutex);
-        fetch.client = nullptr;
-    }
-    if (tooBig) {
-        error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
-        return false;
-    }
-    if (!res) {
-        error = "request failed: " + httplib::to_string(res.error());
-        return false;
-    }
-    if (res->status != 200) {
-        error = "the server answered " + std::to_string(res->status);
-        return false;
-    }
     return true;
 }
 }  // namespace
@@ -157,16 +126,25 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         source = g_source;
         timeout = g_timeout;
     }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto fetch = std::make_shared<Fetch>();
     auto deliver = std::make_shared<std::function<void(FetchStatus)>>(std::move(done));
-
-    Tasks::Run([fetch, deliver, source, timeout] {
+    // The worker itself keeps the deadline: its every wait ends at it, so
+    // neither a timed-out nor an abandoned fetch leaves a thread behind.
+    Tasks::Run([fetch, deliver, source, timeout, deadline] {
         std::string body, error;
         bool ok = false;
         if (source.empty()) {
             error = "no remote configuration source";
         } else if (source.rfind("http://", 0) == 0) {
-            ok = FetchHttp(source, timeout, *fetch, body, error);
+            switch (http::Get(source, deadline, fetch->wake, kMaxBody, body, error)) {
+                case http::Outcome::Ok: ok = true; break;
+                case http::Outcome::Failed: break;
+                case http::Outcome::TimedOut:
+                    error = "timed out after " + std::to_string(timeout.count()) + " ms";
+                    break;
+                case http::Outcome::Woken: error = "abandoned: the game is closing"; break;
+            }
         } else if (source.find("://") != std::string::npos) {
             error = "unsupported address '" + source + "' (a file or an http:// address)";
         } else {
@@ -178,7 +156,7 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
             std::lock_guard lock(fetch->mutex);
             fetch->ended = true;
         }
-        fetch->finished.notify_all();
+        fetch->changed.notify_all();
         if (fetch->delivered.exchange(true)) return;  // the deadline answered first
         {
             std::lock_guard lock(g_mutex);
@@ -188,11 +166,13 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         (*deliver)(ok ? FetchStatus::Success : FetchStatus::Failure);
     });
 
-    // A fetch that never ends counts as failed once its time is up.
-    Tasks::Run([fetch, deliver, timeout] {
+    // Only the system's name lookup can outlast the deadline; the loading
+    // screen must not wait on it. A little grace lets the worker say first.
+    Tasks::Run([fetch, deliver, timeout, deadline] {
         std::unique_lock lock(fetch->mutex);
-        if (fetch->finished.wait_for(lock, timeout, [&] { return fetch->ended; })) return;
-        if (fetch->client) fetch->client->stop();
+        if (fetch->changed.wait_until(lock, deadline + kDeadlineGrace,
+                                      [&] { return fetch->ended || fetch->abandoned; }))
+            return;
         lock.unlock();
         if (fetch->delivered.exchange(true)) return;
         {
@@ -203,10 +183,50 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
     });
 }
 
-bool RemoteConfig::Activate() {
+void RemoteConfig::AbandonFetches() {
+    std::lock_guard lock(g_fetchesMutex);
+    for (Fetch* f : g_fetches) {
+        f->wake.Wake();
+        {
+            std::lock_guard g(f->mutex);
+            f->abandoned = true;
+        }
+        f->changed.notify_all();
+    }
+}
+
+bool RemoteConfig::Activate(const Check& check) {
     std::lock_guard lock(g_mutex);
     LoadActiveLocked();
-    g_active = g_fetched;
+    Values next = g_fetched;
+    if (check) {
+        int accepted = 0;
+        std::string refused;
+        for (auto it = next.begin(); it != next.end();) {
+            std::string why = check(it->first, it->second);
+            if (why.empty()) {
+                ++accepted;
+                ++it;
+                continue;
+            }
+            refused += (refused.empty() ? "" : "; ") + it->first + ": " + why;
+            if (auto old = g_active.find(it->first); old != g_active.end()) {
+                it->second = old->second;
+                ++it;
+            } else {
+                it = next.erase(it);
+            }
+        }
+        if (accepted == 0) {
+            engine::Log::Warning("remote config: the answer holds no usable value (" +
+                                 (refused.empty() ? std::string("it is empty") : refused) +
+                                 "); the values activated before stay");
+            return false;
+        }
+        if (!refused.empty())
+            engine::Log::Warning("remote config: refused " + refused + "; the value activated before stays");
+    }
+    g_active = std::move(next);
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : g_active) j[k] = v;
     std::string error;
