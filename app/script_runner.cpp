@@ -21,6 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/board/constant.h"
 #include "game/board/game_manager.h"
+#include "game/screens/finger.h"
 #include "game/screens/screen_catalog.h"
 #include "game/screens/state_manager.h"
 #include "game/services/scene_loader.h"
@@ -188,44 +189,10 @@ std::string CheckPress(const std::string& screen, const std::string& handler) {
     return {};
 }
 
-/// The first button of the screen bound to the handler, shown or not.
-engine::ui::Button* FindButton(const std::string& screen, const std::string& handler) {
-    StateManager* sm = StateManager::instance();
-    if (!sm) return nullptr;
-    GameState* s = sm->FindStateByName(screen);
-    if (!s) s = sm->FindPopupByName(screen);
-    if (!s) return nullptr;
-    std::vector<engine::Transform*> todo{&s->transform()};
-    while (!todo.empty()) {
-        engine::Transform* t = todo.front();
-        todo.erase(todo.begin());
-        if (auto* b = t->gameObject().GetComponent<engine::ui::Button>(); b && b->handlerName == handler)
-            return b;
-        todo.insert(todo.end(), t->children().begin(), t->children().end());
-    }
-    return nullptr;
-}
-
-engine::Vec2 CentreOf(const engine::ui::Button& b) {
-    auto* rt = b.gameObject().GetComponent<engine::ui::RectTransform>();
-    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    if (!rt || !ui) return {};
-    return ui->ToScreen(*rt).Center();
-}
-
-/// A finger on the button's centre would reach it now.
-bool Reachable(const engine::ui::Button& b) {
-    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    if (!ui || !b.isActiveAndEnabled()) return false;
-    return engine::ui::UiSystem::HandlerObject(ui->Raycast(CentreOf(b))) == &b.gameObject();
-}
-
 /// Down and up at the button's centre, through hit testing like a finger.
-void Tap(const engine::ui::Button& b, const std::string& what) {
-    if (!Reachable(b)) engine::Log::Warning(what + ": the finger did not land on the button");
-    engine::Vec2 c = CentreOf(b);
-    engine::Input::Feed(engine::PointerPhase::Down, c);
-    engine::Input::Feed(engine::PointerPhase::Up, c);
+void Tap(const engine::ui::FingerCheck& at) {
+    engine::Input::Feed(engine::PointerPhase::Down, at.centre);
+    engine::Input::Feed(engine::PointerPhase::Up, at.centre);
 }
 
 bool HomeIsOpen() {
@@ -387,13 +354,14 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
         } else if (n == "key") {
             engine::Input::KeyDown(a[0]);
         } else if (n == "press") {
-            engine::ui::Button* b = FindButton(a[0], a[1]);
-            if (!b) {
-                err << "line " << c.line << ": press: screen '" << a[0] << "' has no button bound to '"
-                    << a[1] << "'\n";
+            // Only what a finger could reach: a press that cannot land is the
+            // script's fault or the game's, and either way the run stops here.
+            ButtonReach r = FindForFinger(a[0], a[1]);
+            if (!r.check.reachable()) {
+                err << "line " << c.line << ": " << r.why << '\n';
                 return 3;
             }
-            Tap(*b, "press " + a[0] + " " + a[1]);
+            Tap(r.check);
         } else if (n == "pause") {
             app.Pause(true);
         } else if (n == "resume") {
@@ -403,18 +371,20 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                 app.RecordCommand("play");
                 gm->Play();
             } else {
-                engine::ui::Button* b = FindButton("Home", "OnPlayClick");
+                ButtonReach r = FindForFinger("Home", "OnPlayClick");
                 int waited = 0;
                 // The home pop-up may still be opening behind the shield.
-                while (b && !Reachable(*b) && waited < kPlayWaitFrames) {
+                while (r.button && !r.check.reachable() && waited < kPlayWaitFrames) {
                     Step(app);
                     ++waited;
+                    r = FindForFinger("Home", "OnPlayClick");
                 }
-                if (!b || !Reachable(*b)) {
-                    err << "line " << c.line << ": play: the home pop-up's play button cannot be reached\n";
+                if (!r.check.reachable()) {
+                    err << "line " << c.line << ": play: the home pop-up's play button cannot be reached (" << r.why
+                        << ")\n";
                     return 3;
                 }
-                Tap(*b, "play");
+                Tap(r.check);
                 for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) Step(app);
                 if (HomeIsOpen()) {
                     err << "line " << c.line << ": play: the home pop-up did not close\n";

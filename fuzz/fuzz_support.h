@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace pellix::fuzz {
 
@@ -18,6 +19,13 @@ inline const std::filesystem::path& ScratchDir() {
         std::filesystem::create_directories(d);
         return d;
     }();
+    // libFuzzer ends a timed run with exit(), which runs this.
+    static const struct Cleanup {
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } cleanup;
     return dir;
 }
 

@@ -7,11 +7,8 @@
 #include "engine/input.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "game/persistence/game_data.h"
+#include "game/screens/finger.h"
 #include "game/screens/state_continue.h"
 #include "game/screens/state_manager.h"
 
@@ -48,26 +45,12 @@ void ShootAtWorldX(float x) {
 
 namespace {
 
-engine::ui::Button* FindButton(GameState& screen, const std::string& handler) {
-    std::vector<engine::Transform*> todo{&screen.transform()};
-    for (size_t i = 0; i < todo.size(); ++i) {
-        if (auto* b = todo[i]->gameObject().GetComponent<engine::ui::Button>();
-            b && b->handlerName == handler && b->isActiveAndEnabled())
-            return b;
-        for (engine::Transform* k : todo[i]->children()) todo.push_back(k);
-    }
-    return nullptr;
-}
-
-/// A tap on the button's centre, when a finger there would reach it.
+/// A tap on the button's centre, when a finger there would reach it and the
+/// button would answer.
 bool Tap(GameState& screen, const std::string& handler) {
-    engine::ui::Button* b = FindButton(screen, handler);
-    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    if (!b || !ui || !b->interactable) return false;
-    auto* rt = b->gameObject().GetComponent<engine::ui::RectTransform>();
-    engine::Vec2 c = ui->ToScreen(*rt).Center();
-    if (engine::ui::UiSystem::HandlerObject(ui->Raycast(c)) != &b->gameObject()) return false;
-    engine::Input::PointerDown(c);
+    ButtonReach r = FindForFinger(screen.Name(), handler);
+    if (!r.check.reachable() || !r.button->IsInteractable()) return false;
+    engine::Input::PointerDown(r.check.centre);
     engine::Input::PointerUp();
     return true;
 }

@@ -8,9 +8,11 @@
 // restarts. The exit status is 1 when a game stalled.
 
 #include <CLI/CLI.hpp>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "app/state_dump.h"
 #include "engine/preferences.h"
@@ -33,6 +35,22 @@ std::string RecordingFor(const std::string& file, std::uint64_t seed) {
         .string();
 }
 
+/// The games' data, in a folder of this run's own (bots run side by side,
+/// from the tests too) that goes with everything in it when the bot ends.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pellix-bot-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
 }  // namespace
 
 
@@ -54,7 +72,13 @@ int main(int argc, char** argv) {
 
     // A minute of game without a shot or a tap that moves things on is a stall.
     constexpr int kStallFrames = 60 * 60;
-    auto dir = std::filesystem::temp_directory_path() / "pellix-bot";
+    ScratchFolder scratch;
+    if (scratch.path.empty()) {
+        std::cerr << "pellix_bot: cannot make a folder for the games' data in "
+                  << std::filesystem::temp_directory_path().string() << "\n";
+        return 2;
+    }
+    const auto dir = scratch.path / "data";
     int stalls = 0;
     for (int g = 0; g < games; ++g) {
         std::filesystem::remove_all(dir);
@@ -158,6 +182,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::filesystem::remove_all(dir);
     return stalls == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "game/board/game_manager.h"
 #include "game/scenes/game_app.h"
 #include "game/screens/state_manager.h"
+#include "temp_dir.h"
 
 namespace pellix::testing {
 namespace {
@@ -108,9 +109,6 @@ public:
 class DesktopInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pellix-app-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
         // SDL's invisible driver is taken only when asked for by name.
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string error;
@@ -120,7 +118,6 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        std::filesystem::remove_all(dir_);
     }
     /// A fresh game with its round started and no pop-up in the way.
     std::unique_ptr<GameApp> NewGame(const std::string& name) {
@@ -133,7 +130,7 @@ protected:
         app->board()->Play();
         return app;
     }
-    std::filesystem::path dir_;
+    pellix::testing::TempDir dir_{"pellix-app-test"};
     std::unique_ptr<engine::Window> window_;
 };
 

@@ -26,6 +26,7 @@
 #include "game/board/game_manager.h"
 #include "game/scenes/game_app.h"
 #include "game/screens/state_manager.h"
+#include "temp_dir.h"
 
 namespace pellix::testing {
 namespace {
@@ -37,8 +38,6 @@ constexpr int kWindowW = 540, kWindowH = 960;
 class WindowReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pellix-window-replay-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string error;
         window_ = engine::Window::Open("test", kWindowW, kWindowH, &error);
@@ -51,7 +50,6 @@ protected:
     void TearDown() override {
         screen_.reset();
         window_.reset();
-        fs::remove_all(dir_);
     }
 
     /// One frame of the desktop loop: events, then the frame, then drawing
@@ -127,7 +125,7 @@ protected:
         Play(app, 1);
     }
 
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-window-replay"};
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Renderer> screen_;
     bool running_ = true;

@@ -17,6 +17,7 @@
 #include "engine/audio_source.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,17 +26,12 @@ namespace fs = std::filesystem;
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pellix-audio-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "Sounds");
         engine::Log::Reset();
     }
     void TearDown() override {
         engine::Audio::Close();
         engine::Resources::SetRoot("");
-        fs::remove_all(dir_);
     }
     /// A tone of constant loudness `amp`: a square wave at 441 Hz.
     static std::vector<std::int16_t> Square(float seconds, std::int16_t amp, int channels = 1) {
@@ -46,7 +42,7 @@ protected:
                 s.push_back((i / 50) % 2 == 0 ? amp : static_cast<std::int16_t>(-amp));
         return s;
     }
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-audio"};
 };
 
 TEST_F(AudioTest, AFolderLoadsWavFilesAsClipsAndAnythingElseAsPlainAssets) {

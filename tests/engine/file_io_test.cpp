@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::FileIO::WriteOptions;
@@ -19,12 +20,6 @@ namespace {
 
 class FileIOTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pellix-fileio-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Read(const fs::path& p) {
         std::string error;
         return engine::FileIO::ReadFile(p.string(), error).value_or("<unreadable: " + error + ">");
@@ -36,7 +31,7 @@ protected:
         std::sort(n.begin(), n.end());
         return n;
     }
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-fileio"};
 };
 
 TEST_F(FileIOTest, ReplacesWholeAndKeepsThePreviousContentWhenAsked) {

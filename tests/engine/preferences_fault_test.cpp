@@ -25,14 +25,14 @@
 #include "engine/preferences.h"
 
 using namespace engine;
-using engine::test_support::FaultyDisk;
-using engine::test_support::g_faults;
+using pellix::testing::FaultyDisk;
+using pellix::testing::g_faults;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir : engine::test_support::TempDir {
-    TempDir() : engine::test_support::TempDir("pellix-prefs-fault") {}
+struct TempDir : pellix::testing::TempDir {
+    TempDir() : pellix::testing::TempDir("pellix-prefs-fault") {}
 };
 
 std::string ReadAll(const fs::path& p) {
@@ -132,13 +132,13 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
         SCOPED_TRACE(c.name);
         TempDir d;
         fs::path file = d.path / "prefs.db";
-        FillStore(d.str());
+        FillStore(d.string());
         const std::string before = ReadAll(file);
         FaultyDisk disk;
         Log::Reset();
         c.cause(file);
         {
-            PreferenceStore store(d.str());
+            PreferenceStore store(d.string());
             EXPECT_TRUE(store.InMemory());
             EXPECT_TRUE(LogHasError(file.string(), c.cause_text)) << LastLine();
             EXPECT_TRUE(LogHasError("left as it is", "memory"));
@@ -151,7 +151,7 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
             EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
         c.mend(file);
         EXPECT_EQ(ReadAll(file), before) << "the file is untouched";
-        PreferenceStore next(d.str());
+        PreferenceStore next(d.string());
         EXPECT_FALSE(next.InMemory());
         EXPECT_TRUE(next.Notice().empty());
         ExpectFilled(next);
@@ -212,13 +212,13 @@ TEST(PreferenceStoreFaults, WritesRefusedAfterOpeningAreKeptAndWrittenWhenTheDis
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (spaceComesBack ? ", then space comes back" : ", for good"));
             TempDir d;
-            FillStore(d.str());
+            FillStore(d.string());
             Writes writes = StartWrites();
             int coins = 1234;
             FaultyDisk disk;
             int refused = 0;
             {
-                PreferenceStore store(d.str());
+                PreferenceStore store(d.string());
                 ASSERT_FALSE(store.InMemory()) << "the faults start after opening";
                 g_faults.budget = c.budget;
                 g_faults.everyNth = c.everyNth;
@@ -250,7 +250,7 @@ TEST(PreferenceStoreFaults, WritesRefusedAfterOpeningAreKeptAndWrittenWhenTheDis
             g_faults.budget = -1;
             g_faults.everyNth = 0;
             Log::Reset();
-            PreferenceStore after(d.str());
+            PreferenceStore after(d.string());
             ASSERT_FALSE(after.InMemory()) << LastLine();
             if (spaceComesBack)
                 writes.ExpectLatestIn(after);
@@ -265,10 +265,10 @@ TEST(PreferenceStoreFaults, WritesRefusedAfterOpeningAreKeptAndWrittenWhenTheDis
 // Deletions and a deletion of everything wait with the rest, in their order.
 TEST(PreferenceStoreFaults, DeletionsRefusedAfterOpeningKeepTheirPlace) {
     TempDir d;
-    FillStore(d.str());
+    FillStore(d.string());
     FaultyDisk disk;
     {
-        PreferenceStore store(d.str());
+        PreferenceStore store(d.string());
         g_faults.budget = 0;
         EXPECT_FALSE(store.DeleteKey("gameData"));
         EXPECT_FALSE(store.HasKey("gameData"));
@@ -284,7 +284,7 @@ TEST(PreferenceStoreFaults, DeletionsRefusedAfterOpeningKeepTheirPlace) {
         EXPECT_TRUE(store.SetString("music", "x")) << "the next write that gets through takes the rest along";
         EXPECT_FALSE(store.HasPending());
     }
-    PreferenceStore after(d.str());
+    PreferenceStore after(d.string());
     auto snapshot = after.Snapshot();
     ASSERT_EQ(snapshot.size(), 2u);
     EXPECT_EQ(after.GetInt("diamond"), 7);
@@ -295,12 +295,12 @@ TEST(PreferenceStoreFaults, DeletionsRefusedAfterOpeningKeepTheirPlace) {
 // may mount one (root in a container or CI machine); skipped elsewhere.
 TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
     TempDir d;
-    if (::mount("tmpfs", d.str().c_str(), "tmpfs", 0, "size=384k") != 0)
+    if (::mount("tmpfs", d.string().c_str(), "tmpfs", 0, "size=384k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
     struct Unmount {
         std::string dir;
         ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
-    } unmount{d.str()};
+    } unmount{d.string()};
     const std::string data = (d.path / "data").string();
     FillStore(data);
     int coins = 1234;

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir : engine::test_support::TempDir {
-    TempDir() : engine::test_support::TempDir("pellix-prefs") {}
+struct TempDir : pellix::testing::TempDir {
+    TempDir() : pellix::testing::TempDir("pellix-prefs") {}
 };
 
 // Sets (or with nullptr unsets) an environment variable for one scope.
@@ -91,7 +91,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopenExactly) {
     const std::string strings[] = {"", "plain", std::string("nul\0inside", 10), "Grüße ✓",
                                    "'); DELETE FROM prefs; --"};
     {
-        PreferenceStore store(dir.str());
+        PreferenceStore store(dir.string());
         ASSERT_FALSE(store.InMemory());
         EXPECT_TRUE(store.SetInt("int.min", std::numeric_limits<int>::min()));
         store.SetInt("int.max", std::numeric_limits<int>::max());
@@ -101,7 +101,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopenExactly) {
         for (size_t i = 0; i < std::size(strings); ++i)
             store.SetString("s" + std::to_string(i), strings[i]);
     }
-    PreferenceStore store(dir.str());
+    PreferenceStore store(dir.string());
     EXPECT_EQ(store.GetInt("int.min"), std::numeric_limits<int>::min());
     EXPECT_EQ(store.GetInt("int.max"), std::numeric_limits<int>::max());
     EXPECT_EQ(store.GetInt(trickyKey), 42);
@@ -115,7 +115,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopenExactly) {
 }
 
 TEST_F(PreferenceStoreTest, TypeRulesAndDeletion) {
-    PreferenceStore store(dir.str());
+    PreferenceStore store(dir.string());
     store.SetString("k", "12");
     EXPECT_EQ(store.GetInt("k", 7), 7);  // a string is never read as a number
     EXPECT_EQ(store.GetFloat("k", 1.5f), 1.5f);
@@ -141,7 +141,7 @@ TEST_F(PreferenceStoreTest, TypeRulesAndDeletion) {
 }
 
 TEST_F(PreferenceStoreTest, SnapshotIsSortedWithTypedValues) {
-    PreferenceStore store(dir.str());
+    PreferenceStore store(dir.string());
     store.SetString("zeta", "z");
     store.SetInt("alpha", -4);
     store.SetFloat("Mid", 0.5f);
@@ -200,7 +200,7 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsKeptAsideAndReplaced) {
             Log::Reset();
             c.damage(file);
             std::string damaged = ReadAll(file);
-            PreferenceStore store(d.str());
+            PreferenceStore store(d.string());
             EXPECT_FALSE(store.InMemory());
             fs::path aside = d.path / ("prefs.db.broken-" + std::to_string(n));
             EXPECT_TRUE(LogHasErrorContaining(file.string(), aside.string()));
@@ -211,7 +211,7 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsKeptAsideAndReplaced) {
             EXPECT_TRUE(store.SetInt("fresh", n));
             EXPECT_EQ(store.GetInt("fresh"), n);
         }
-        PreferenceStore reopened(d.str());
+        PreferenceStore reopened(d.string());
         EXPECT_FALSE(LogHasErrorContaining("broken-3"));
     }
 }
@@ -228,14 +228,14 @@ TEST_F(PreferenceStoreTest, UnusableFolderFallsBackToMemory) {
 }
 
 TEST_F(PreferenceStoreTest, FacadeReopensTheSameFolder) {
-    EXPECT_TRUE(Preferences::Open(dir.str()));
+    EXPECT_TRUE(Preferences::Open(dir.string()));
     EXPECT_TRUE(Preferences::IsOpen());
     Preferences::SetInt("n", 5);
     Preferences::Close();
     EXPECT_FALSE(Preferences::IsOpen());
     EXPECT_TRUE(Preferences::Open((dir.path / "nested" / "deeper").string()));
     EXPECT_FALSE(Preferences::HasKey("n"));
-    EXPECT_TRUE(Preferences::Open(dir.str()));
+    EXPECT_TRUE(Preferences::Open(dir.string()));
     EXPECT_EQ(Preferences::GetInt("n"), 5);
     Preferences::OpenInMemory();
     EXPECT_TRUE(Preferences::Store().InMemory());
@@ -337,7 +337,7 @@ TEST(PreferenceStoreKill, KilledWriterLeavesOldOrNewValues) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            KillTestWriter(dir.str(), resume, fds[1]);
+            KillTestWriter(dir.string(), resume, fds[1]);
         }
         ::close(fds[1]);
         char ready = 0;
@@ -351,7 +351,7 @@ TEST(PreferenceStoreKill, KilledWriterLeavesOldOrNewValues) {
 
         ASSERT_EQ(IntegrityCheck((dir.path / "prefs.db").string()), "ok");
         Log::Reset();
-        PreferenceStore store(dir.str());
+        PreferenceStore store(dir.string());
         ASSERT_FALSE(LogHasErrorContaining("prefs.db")) << "store was judged damaged";
         ASSERT_FALSE(fs::exists(dir.path / "prefs.db.broken-1"));
         if (store.HasKey("k0")) ++roundsWithWrites;

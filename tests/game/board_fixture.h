@@ -15,6 +15,7 @@
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
 #include "game/screens/state_manager.h"
+#include "temp_dir.h"
 
 namespace pellix::testing {
 
@@ -23,18 +24,12 @@ namespace pellix::testing {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pellix-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         engine::Log::Reset();
         BeforeBoot();
         Boot();
     }
     void TearDown() override {
         app_.reset();
-        std::filesystem::remove_all(dir_);
     }
     /// Resets of process-wide services that must happen before the game boots.
     virtual void BeforeBoot() {}
@@ -55,7 +50,7 @@ protected:
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
-    std::filesystem::path dir_;
+    pellix::testing::TempDir dir_{"pellix-test"};
     /// What `Boot` installs before the scene wakes; empty: the defaults.
     std::function<std::unique_ptr<Services>()> makeServices;
     std::unique_ptr<GameApp> app_;

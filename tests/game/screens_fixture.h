@@ -20,6 +20,7 @@
 #include "game/board/game_manager.h"
 #include "game/core/services.h"
 #include "fake_services.h"
+#include "game/screens/finger.h"
 #include "game/screens/state_manager.h"
 
 namespace pellix::testing {
@@ -48,27 +49,27 @@ protected:
     std::vector<std::string> Popups() const { return sm->ShowingPopupNames(); }
 
     engine::ui::Button* FindButton(const std::string& screen, const std::string& handler) {
-        GameState* s = sm->FindStateByName(screen);
-        if (!s) s = sm->FindPopupByName(screen);
-        if (!s) return nullptr;
-        std::vector<engine::Transform*> todo{&s->transform()};
-        for (size_t i = 0; i < todo.size(); ++i) {
-            if (auto* b = todo[i]->gameObject().GetComponent<engine::ui::Button>();
-                b && b->handlerName == handler)
-                return b;
-            for (engine::Transform* k : todo[i]->children()) todo.push_back(k);
-        }
-        return nullptr;
+        return FindForFinger(screen, handler).button;
     }
-    /// Down and up at the button's centre; false when it was not found.
-    bool Press(const std::string& screen, const std::string& handler) {
-        engine::ui::Button* b = FindButton(screen, handler);
-        if (!b) return false;
-        auto* rt = b->gameObject().GetComponent<engine::ui::RectTransform>();
-        engine::Vec2 c = engine::ui::UiSystem::Current()->ToScreen(*rt).Center();
-        engine::Input::PointerDown(c);
+    /// Down and up at the button's centre, only when a finger would reach it
+    /// there; false (with why, as a test failure message) when it would not.
+    ::testing::AssertionResult Press(const std::string& screen, const std::string& handler) {
+        ButtonReach r = FindForFinger(screen, handler);
+        if (!r.check.reachable()) return ::testing::AssertionFailure() << r.why;
+        engine::Input::PointerDown(r.check.centre);
         engine::Input::PointerUp();
-        return true;
+        return ::testing::AssertionSuccess();
+    }
+    /// A finger on the spot where the button shows, whatever lies over it
+    /// now: for showing that a cover (the shield, a pop-up) takes the touch.
+    /// False when no finger could touch that spot at all.
+    ::testing::AssertionResult TapOver(const std::string& screen, const std::string& handler) {
+        ButtonReach r = FindForFinger(screen, handler);
+        if (!r.button || (!r.check.reachable() && r.check.reach != engine::ui::Reach::Covered))
+            return ::testing::AssertionFailure() << r.why;
+        engine::Input::PointerDown(r.check.centre);
+        engine::Input::PointerUp();
+        return ::testing::AssertionSuccess();
     }
     /// Closes the home pop-up and starts the round as its play button does.
     void PlayFromHome() {

@@ -14,6 +14,7 @@
 
 #include "engine/app_paths.h"
 #include "platform/event_log.h"
+#include "temp_dir.h"
 
 namespace platform {
 namespace {
@@ -21,16 +22,12 @@ namespace {
 class EventLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("pellix-events-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         engine::AppPaths::SetPersistentDataPath(dir_.string());
         EventLog::Close();
     }
     void TearDown() override {
         EventLog::Close();
         engine::AppPaths::SetPersistentDataPath("");
-        std::filesystem::remove_all(dir_);
     }
     std::vector<std::string> Lines() const {
         std::ifstream in(dir_ / EventLog::kFileName);
@@ -38,7 +35,7 @@ protected:
         for (std::string l; std::getline(in, l);) out.push_back(l);
         return out;
     }
-    std::filesystem::path dir_;
+    pellix::testing::TempDir dir_{"pellix-events"};
 };
 
 TEST_F(EventLogTest, EachEventIsOneLineWithSinkNameParametersAndTime) {

@@ -8,6 +8,7 @@
 #include "engine/app_paths.h"
 #include "engine/wall_clock.h"
 #include "platform/play_games.h"
+#include "temp_dir.h"
 
 namespace platform {
 namespace {
@@ -15,9 +16,6 @@ namespace {
 class PlayGamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("pellix-playgames-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         engine::AppPaths::SetPersistentDataPath(dir_.string());
         PlayGames::Reset();
         engine::WallClock::SetFixed(std::chrono::system_clock::from_time_t(1766448000));  // 2025-12-23
@@ -26,9 +24,8 @@ protected:
         PlayGames::Reset();
         engine::WallClock::Reset();
         engine::AppPaths::SetPersistentDataPath("");
-        std::filesystem::remove_all(dir_);
     }
-    std::filesystem::path dir_;
+    pellix::testing::TempDir dir_{"pellix-playgames"};
 };
 
 TEST_F(PlayGamesTest, ScoresAreKeptOnlyForASignedInPlayerAndOnlyWhenTheyBeatTheBest) {

@@ -8,17 +8,14 @@
 #include <fstream>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-ads-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-ads-script-" + name);
 }
 
 /// `--ads FILE` with these settings, written into `dir`.
@@ -93,20 +90,25 @@ TEST(AdsScript, ClosingAVideoEarlyPaysNothing) {
 }
 
 TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
-    auto d = Dir("shop");
-    auto r = RunScript(
+    const std::string watched =
         "wait 1\npress Home OnShopClicked\nwait 0.5\nstate\npress Shop OnFreevideoClicked\nwait 0.5\nads finish\n"
-        "wait 1\npress Shop OnFreevideoClicked\nwait 0.5\nstate\npress Shop OnCloseClicked\nwait 1\nstate\n"
-        "press Home OnShopClicked\nwait 0.5\nstate\n",
-        d);
+        "wait 1\n";
+    auto r = RunScript(watched + "state\npress Shop OnCloseClicked\nwait 1\nstate\npress Home OnShopClicked\n"
+                                 "wait 0.5\nstate\n",
+                       Dir("shop"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 4u);
     EXPECT_FALSE(s[0]["ads"]["banner"]["visible"]);
     EXPECT_EQ(s[1]["coins"], 100);
-    EXPECT_EQ(s[1]["ads"]["showing"], nullptr) << "the offer is gone: the second tap found no button";
+    EXPECT_EQ(s[1]["ads"]["showing"], nullptr);
     EXPECT_TRUE(s[2]["ads"]["banner"]["visible"]) << "shown again when the shop closes";
     EXPECT_FALSE(s[3]["ads"]["banner"]["visible"]);
+
+    auto again = RunScript(watched + "press Shop OnFreevideoClicked\n", Dir("shop-again"));
+    EXPECT_EQ(again.exitCode, 3);
+    EXPECT_NE(again.stderrText.find("line 9: press Shop OnFreevideoClicked: the button is inactive"), std::string::npos)
+        << "the offer is gone after one video: " << again.stderrText;
 }
 
 // The banner at the bottom must not sit over the boosters: with it showing,
@@ -123,7 +125,6 @@ TEST(AdsScript, TheBoostersMoveClearOfABottomBanner) {
     ASSERT_TRUE(s[0]["ads"]["banner"]["visible"]);
     EXPECT_EQ(s[0]["ads"]["banner"]["edge"], "bottom");
     EXPECT_EQ(s[1]["popups"], nlohmann::json::array({"BoosterHammer"}));
-    EXPECT_EQ(r.stdoutText.find("did not land on the button"), std::string::npos);
 }
 
 TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {

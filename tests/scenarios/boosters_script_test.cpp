@@ -7,17 +7,15 @@
 #include <string>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using nlohmann::json;
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-boosters-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-boosters-script-" + name);
 }
 
 std::string At(const json& block) {
@@ -64,19 +62,19 @@ TEST(BoostersScript, PacksChargeOnceAndShortCoinsOpenTheCoinShop) {
         int coinsAfter, hammersAfter;
         std::string stockText;
     };
-    // 200 coins: pack 1 is taken once; the tap after the close finds the
-    // shop closing, and the close hands over to the hammer pop-up.
+    // 200 coins: pack 1 is taken once, and the close hands over to the hammer
+    // pop-up.
     const Case cases[] = {
         {99, json::array({"ShopHammer", "Shop"}), 99, 0, "0"},
         {200, json::array({"BoosterHammer"}), 100, 1, "1"},
     };
+    const std::string opening = "pref boosterHammer 0\npref diamond ";
+    const std::string buying = "\nplay\npress Game OnButtonHammerClicked\nwait 0.6\nstate\n"
+                               "press ShopHammer OnPack1Clicked\nwait 0.1\nstate\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
-        std::string script = "pref boosterHammer 0\npref diamond " + std::to_string(c.coins) +
-                             "\nplay\npress Game OnButtonHammerClicked\nwait 0.6\nstate\n"
-                             "press ShopHammer OnPack1Clicked\nwait 0.1\nstate\n";
-        if (c.coins >= 100)
-            script += "press ShopHammer OnCloseClick\npress ShopHammer OnPack1Clicked\n";
+        std::string script = opening + std::to_string(c.coins) + buying;
+        if (c.coins >= 100) script += "press ShopHammer OnCloseClick\n";
         script += "wait 0.6\nstate\n";
         auto r = RunScript(script, Dir("shop"));
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -89,6 +87,15 @@ TEST(BoostersScript, PacksChargeOnceAndShortCoinsOpenTheCoinShop) {
         EXPECT_EQ(end["coins"], c.coinsAfter);
         EXPECT_EQ(end["hammers"], c.hammersAfter);
     }
+    // Right after the close no second pack can be had: the closing shop is
+    // behind the shield.
+    auto r = RunScript(opening + "200" + buying + "press ShopHammer OnCloseClick\npress ShopHammer OnPack1Clicked\n",
+                       Dir("shop-closing"));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.stderrText.find("line 11: press ShopHammer OnPack1Clicked: the button is covered at its centre by "
+                                "'Shield/"),
+              std::string::npos)
+        << r.stderrText;
 }
 
 TEST(BoostersScript, TheColourHammerClosedUnusedTakesEveryOutlineOff) {

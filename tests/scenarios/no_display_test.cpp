@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ TEST(NoDisplay, TheGameSaysWhichDisplayItTriedAndPrintsNothingElse) {
         const char* env;
         const char* named;
     };
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pellix-nodisplay-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const pellix::testing::TempDir dir("pellix-nodisplay");
     for (Case c : {Case{"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR",
                         "neither DISPLAY nor WAYLAND_DISPLAY is set"},
                    Case{"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:1999",
@@ -35,7 +34,6 @@ TEST(NoDisplay, TheGameSaysWhichDisplayItTriedAndPrintsNothingElse) {
             EXPECT_TRUE(line.rfind("pellix:", 0) == 0 || line.rfind("    pellix ", 0) == 0)
                 << "not the game's own line: " << line;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -31,19 +32,11 @@ Outcome Pellix(const std::string& args, const fs::path& dir) { return RunBinary(
 
 class ReplayScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pellix-replay-run-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
         return dir_ / name;
     }
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-replay-run"};
 };
 
 TEST_F(ReplayScriptTest, ARecordedGameReplaysToTheSameFinalState) {

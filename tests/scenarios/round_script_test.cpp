@@ -9,16 +9,14 @@
 #include <string>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-round-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-round-script-" + name);
 }
 
 /// A column of cubes at `x` up to the spawn point, two numbers alternating so

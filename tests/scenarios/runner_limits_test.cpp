@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::ReadAll;
 using pellix::testing::RunScript;
 
 namespace {
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-limits-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-limits-" + name);
 }
 }  // namespace
 
@@ -40,7 +38,6 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
 
 TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
     auto dir = Dir("seed");
-    std::filesystem::create_directories(dir);
     std::ofstream(dir / "s.txt") << "state\n";
     for (const char* seed : {"-1", "1e23", "18446744073709551616", "x"}) {
         std::string cmd = std::string(PELLIX_BINARY) + " --headless --seed " + seed + " --data-dir '" +

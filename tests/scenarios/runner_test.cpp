@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::RunScript;
 
 namespace {
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("pellix-runner-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-runner-" + name);
 }
 
 // A shooter that aims left, middle and right in turn, with drops in between.

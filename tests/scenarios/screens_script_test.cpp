@@ -1,23 +1,22 @@
-// The screens through the real binary: `press` clicks through hit testing,
-// `play` goes through the home pop-up, bad `press` lines stop the run before
-// it starts, the mail link reaches the log, and leaving a round for the home
-// screen stores the board that play restores.
+// The screens through the real binary: `press` clicks through hit testing and
+// refuses what no finger could press, `play` goes through the home pop-up,
+// bad `press` lines stop the run before it starts, the mail link reaches the
+// log, and leaving a round for the home screen stores the board that play
+// restores.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 using pellix::testing::RunScript;
 
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellix-screens-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-screens-script-" + name);
 }
 
 bool LogHas(const nlohmann::json& log, const std::string& prefix) {
@@ -29,26 +28,46 @@ bool LogHas(const nlohmann::json& log, const std::string& prefix) {
 TEST(ScreensScript, PressesGoThroughHitTestingAndPlayThroughTheHomePopup) {
     auto r = RunScript(
         "state\n"
-        "press Game OnPauseClicked\nwait 0.5\nstate\nlog\n"
         "play\nstate\n"
         "press Game OnPauseClicked\nwait 0.5\npress Pause MailUsClicked\nstate\nlog\n",
         Dir("press"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-    ASSERT_EQ(r.lines.size(), 6u);
+    ASSERT_EQ(r.lines.size(), 4u);
     const auto& launch = r.lines[0];
     EXPECT_EQ(launch["popups"], nlohmann::json::array({"Home"}));
     EXPECT_EQ(launch["state"], "Game");
     EXPECT_EQ(launch["timeScale"], 0.0);
-    EXPECT_EQ(r.lines[1]["popups"], nlohmann::json::array({"Home"})) << "the home pop-up covers the pause button";
-    EXPECT_TRUE(LogHas(r.lines[2], "press Game OnPauseClicked: the finger did not land"));
-    const auto& playing = r.lines[3];
+    const auto& playing = r.lines[1];
     EXPECT_TRUE(playing["popups"].empty());
     EXPECT_EQ(playing["timeScale"], 1.0);
     EXPECT_TRUE(playing["isStarted"].get<bool>());
-    EXPECT_EQ(r.lines[4]["popups"], nlohmann::json::array({"Pause"}));
-    EXPECT_TRUE(LogHas(r.lines[5], "open URL: mailto:"));
+    EXPECT_EQ(r.lines[2]["popups"], nlohmann::json::array({"Pause"}));
+    EXPECT_TRUE(LogHas(r.lines[3], "open URL: mailto:"));
     for (const char* key : {"coins", "best", "hammers", "colorHammers", "piggyBank", "piggyOffer"})
         EXPECT_TRUE(playing.contains(key)) << key;
+}
+
+// A press no finger could make stops the run on that line, says why, and
+// leaves the game untouched: what ran before it is printed, nothing after.
+TEST(ScreensScript, APressNoFingerCouldMakeStopsTheRunAndSaysWhy) {
+    struct Case {
+        std::string script, message;
+    };
+    const Case cases[] = {
+        {"wait 0.5\nstate\npress Game OnPauseClicked\nstate\n",
+         "line 3: press Game OnPauseClicked: the button is covered at its centre by 'Home/"},
+        {"play\nstate\npress Game OnBoosterColorClicked\nstate\n",
+         "line 3: press Game OnBoosterColorClicked: the button is inactive"},
+        {"play\nstate\npress Game OnPiggyBankFreeCoinClicked\nstate\n",
+         "line 3: press Game OnPiggyBankFreeCoinClicked: the button is hidden"},
+        {"play\nstate\npress Home OnPlayClick\nstate\n", "line 3: press Home OnPlayClick: the button is inactive"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunScript(c.script, Dir("unreachable"));
+        EXPECT_EQ(r.exitCode, 3) << c.script;
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.script << r.stderrText;
+        EXPECT_EQ(r.States().size(), 1u) << c.script;
+    }
 }
 
 TEST(ScreensScript, BadPressLinesStopTheRunBeforeAnythingRuns) {

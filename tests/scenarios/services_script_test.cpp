@@ -7,20 +7,18 @@
 
 #include "script_helper.h"
 #include "services/loopback_server.h"
+#include "temp_dir.h"
 
 namespace pellix::testing {
 namespace {
 
-std::filesystem::path Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("pellix-services-script-" + std::to_string(::getpid()) + name);
-    std::filesystem::remove_all(d);
-    return d;
+pellix::testing::TempDir Dir(const std::string& name) {
+    return pellix::testing::TempDir("pellix-services-script-" + name);
 }
 
 TEST(ServicesScript, TheLoadingScreenLetsTheGameInWithTheServedIntervals) {
     LoopbackServer server(R"({"TimeBetween2IntersGeneral": 45, "TimeBetween2IntersGameplay": 90})");
     auto dir = Dir("loader");
-    std::filesystem::create_directories(dir);
     std::ofstream(dir / "s.txt") << "loading\nwait 1\nstate\nwaitgame\nstate\nplay\nstate\nlog\nevents 50\n";
     std::string cmd = std::string(PELLIX_BINARY) + " --headless --data-dir '" + dir.string() +
                       "' --remote-config " + server.Url() + " --script '" + (dir / "s.txt").string() + "' >'" +
@@ -46,7 +44,6 @@ TEST(ServicesScript, TheLoadingScreenLetsTheGameInWithTheServedIntervals) {
     // The banner that the board's start-up shows reaches both sinks.
     EXPECT_NE(std::find(seen.begin(), seen.end(), "firebase:ADS_BANNER_SHOW"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "vantor:ADS_BANNER_SHOW"), seen.end());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ServicesScript, LoadingIsOnlyAFirstLineAndTheBoardWaitsForTheGameScene) {
@@ -57,7 +54,6 @@ TEST(ServicesScript, LoadingIsOnlyAFirstLineAndTheBoardWaitsForTheGameScene) {
     auto early = RunScript("loading\nplace 0 0 1\n", dir);
     EXPECT_EQ(early.exitCode, 3);
     EXPECT_NE(early.stderrText.find("the game scene is not up yet"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "script_helper.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,7 @@
 #include <unistd.h>
 
 TEST(SnapshotScripted, PauseStoresTheBoardAndTheNextRunRestoresIt) {
-    auto dir = std::filesystem::temp_directory_path() / ("pellix-snap-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    pellix::testing::TempDir dir("pellix-snap");
     auto first = pellix::testing::RunScript(
         "play\nplace 0 -1 0.5\nplace 0 -1 1.52\nplace 3 1.5 0.5 90\nwait 1\npause\nstate\nprefs\n", dir);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
@@ -24,5 +24,4 @@ TEST(SnapshotScripted, PauseStoresTheBoardAndTheNextRunRestoresIt) {
         EXPECT_NEAR(restored["blocks"][i]["rotZ"].get<double>(), saved["blocks"][i]["rotZ"].get<double>(), 1e-3);
     }
     EXPECT_EQ(restored["waiting"]["index"], saved["waiting"]["index"]);
-    std::filesystem::remove_all(dir);
 }

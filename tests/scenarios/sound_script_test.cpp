@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "script_helper.h"
+#include "temp_dir.h"
 
 namespace pellix::testing {
 namespace {
@@ -46,9 +47,7 @@ TEST(SoundScript, AMergeIsHeardInTheMixAndNothingIsWithTheSoundSwitchOff) {
     };
     const Case cases[] = {{"on", "", true}, {"off", "pref sound 0\n", false}};
     for (const Case& c : cases) {
-        fs::path dir = fs::temp_directory_path() /
-                       ("pellix-sound-" + std::to_string(::getpid()) + "-" + c.name);
-        fs::remove_all(dir);
+        TempDir dir("pellix-sound-" + std::string(c.name));
         fs::path raw = dir / "mix.raw";
         ScriptResult r = RunScript(c.prefix + merge, dir, 1, "--audio-out '" + raw.string() + "'");
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -70,7 +69,6 @@ TEST(SoundScript, AMergeIsHeardInTheMixAndNothingIsWithTheSoundSwitchOff) {
             EXPECT_TRUE(s["sounds"].empty());
             EXPECT_EQ(m.loud, 0u) << "silence, sample for sample";
         }
-        fs::remove_all(dir);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "temp_dir.h"
 
 using engine::Preferences;
 using pellix::GameData;
@@ -24,19 +25,15 @@ namespace {
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "pellix-gamedata-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
         ASSERT_TRUE(Preferences::Open(dir_.string()));
         engine::Log::Reset();
     }
     void TearDown() override {
         Preferences::Close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // Reopening proves the value reached the file, not some cache.
     void Reopen() { ASSERT_TRUE(Preferences::Open(dir_.string())); }
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-gamedata"};
 };
 
 bool LoggedWarning() {

@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "game/persistence/base64.h"
 #include "game/persistence/utility.h"
+#include "temp_dir.h"
 
 using namespace pellix;
 namespace fs = std::filesystem;
@@ -48,8 +49,6 @@ std::string Xor(std::string bytes, const std::string& key) {
 class SaveGameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "pellix-save-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
         engine::AppPaths::SetPersistentDataPath(dir_.string());
         engine::DeviceInfo::SetUniqueIdentifier(kDeviceId);
         Utility::ClearCache();
@@ -61,9 +60,6 @@ protected:
         engine::DeviceInfo::Reset();
         engine::AppPaths::SetPersistentDataPath("");
         Utility::ClearCache();
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, ec);
-        fs::remove_all(dir_, ec);
     }
 
     SaveGameManager& M() { return SaveGameManager::I(); }
@@ -89,7 +85,7 @@ protected:
     }
     bool FolderEmpty() { return fs::is_empty(dir_); }
 
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-save"};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game/scenes/replay.h"
+#include "temp_dir.h"
 
 namespace pellix {
 namespace {
@@ -17,13 +18,6 @@ namespace fs = std::filesystem;
 
 class ReplayFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pellix-replay-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     /// A small recording: a start with every kind of value, and frames with
     /// every kind of event and runs of eventless frames.
     std::string Write(const std::string& build = "0.1.0") {
@@ -61,7 +55,7 @@ protected:
         std::istringstream in(text);
         return ReplayFormat::Read(in, "0.1.0", error);
     }
-    fs::path dir_;
+    pellix::testing::TempDir dir_{"pellix-replay"};
 };
 
 TEST_F(ReplayFormatTest, WhatIsWrittenReadsBackExactly) {

@@ -120,7 +120,7 @@ TEST_F(RoundScreensTest, HeadStartIsPaidOnceGoesToTheShopWhenShortAndSurvivesACu
         ASSERT_EQ(Popups(), Names{"StartFrom"}) << "a best score exists";
         int before = gm->CurrentInitBlock()->Index();
         ASSERT_TRUE(Press("StartFrom", c.handler));
-        ASSERT_TRUE(Press("StartFrom", c.handler)) << "a second tap";
+        ASSERT_TRUE(TapOver("StartFrom", c.handler)) << "a second tap";
         if (pendingVideo) Finish(c.videoCompletes);
         Seconds(0.45f);
         EXPECT_EQ(Popups(), c.popups) << c.coins << " " << c.handler;
@@ -144,7 +144,7 @@ TEST_F(RoundScreensTest, TripleClaimWhileAVideoIsAvailableThenGameOverVideoCoins
     PlayFromHome();
     Open("EndWithHighScore");
     ASSERT_TRUE(Press("EndWithHighScore", "OnClaimTripleClicked"));
-    ASSERT_TRUE(Press("EndWithHighScore", "OnClaimTripleClicked"));
+    ASSERT_TRUE(TapOver("EndWithHighScore", "OnClaimTripleClicked")) << "a second tap";
     Seconds(2.0f);
     EXPECT_EQ(GameData::GetGem(), 150) << "no video is shown for it, and it pays once";
     EXPECT_TRUE(videoReasons.empty());

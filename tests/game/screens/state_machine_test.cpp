@@ -173,7 +173,8 @@ TEST_F(StateMachineTest, TheShieldStopsFingersWhileAPopupOpens) {
     // The pause pop-up's resume button is under the finger, but the opening
     // is not over: the shield takes the touch.
     Frames(5);
-    ASSERT_TRUE(Press("Pause", "OnCloseClicked"));
+    EXPECT_FALSE(Press("Pause", "OnCloseClicked"));
+    ASSERT_TRUE(TapOver("Pause", "OnCloseClicked"));
     Seconds(1);
     EXPECT_EQ(Popups(), Names{"Pause"});
     ASSERT_TRUE(Press("Pause", "OnCloseClicked"));
@@ -185,7 +186,7 @@ TEST_F(StateMachineTest, ACoveringPopupTakesTheFingerFromTheOneBelow) {
     Seconds(0.5f);
     sm->LoadPopup("Shop", true);
     Seconds(0.5f);
-    ASSERT_TRUE(Press("Home", "OnPlayClick"));
+    ASSERT_TRUE(TapOver("Home", "OnPlayClick"));
     Seconds(1);
     EXPECT_EQ(Popups(), (Names{"Home", "Shop"}));
     EXPECT_FALSE(gm->IsStarted());
@@ -259,7 +260,7 @@ TEST_F(StateMachineTest, EveryOpenPopupTakesTheFingerFromTheBoardAndTheHudBelowI
 TEST_F(StateMachineTest, UnderHomeAtLaunchTheHudButtonsDoNotRespond) {
     Seconds(0.5f);
     for (const char* h : {"OnPauseClicked", "OnButtonHammerClicked", "OnPiggyBankClicked"}) {
-        ASSERT_TRUE(Press("Game", h));
+        ASSERT_TRUE(TapOver("Game", h));
         Seconds(0.6f);
         EXPECT_EQ(Popups(), Names{"Home"}) << h;
     }

@@ -67,7 +67,7 @@ protected:
         auto* home = Screen<StateHome>("Home");
         return home && home->CoinHolder && home->CoinHolder->CoinValue ? home->CoinHolder->CoinValue->text : "?";
     }
-    std::optional<engine::test_support::FaultyDisk> disk_;
+    std::optional<pellix::testing::FaultyDisk> disk_;
 };
 
 }  // namespace
@@ -79,7 +79,7 @@ TEST_F(FailingDiskTest, CoinsEarnedWhileTheDiskRefusesWritesAreKeptAndSavedWhenI
     services->showRewardVideo = [](Services::AdResult done, const std::string&) { done(true); };
     Seconds(0.5f);
     ASSERT_EQ(Notice()->Showing(), "");
-    engine::test_support::g_faults.budget = 0;
+    pellix::testing::g_faults.budget = 0;
 
     ASSERT_TRUE(Press("Home", "OnFreeCoinClicked"));
     Seconds(2);
@@ -92,7 +92,7 @@ TEST_F(FailingDiskTest, CoinsEarnedWhileTheDiskRefusesWritesAreKeptAndSavedWhenI
     Seconds(2);
     EXPECT_EQ(CoinsShown(), "200");
 
-    engine::test_support::g_faults.budget = -1;  // room again
+    pellix::testing::g_faults.budget = -1;  // room again
     Seconds(GameApp::kStoreRetrySeconds + 0.5f);
     EXPECT_FALSE(engine::Preferences::Store().HasPending());
     EXPECT_EQ(Notice()->Showing(), "Progress is saved again.");

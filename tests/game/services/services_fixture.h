@@ -14,17 +14,13 @@
 #include "game/scenes/game_app.h"
 #include "platform/event_log.h"
 #include "platform/tasks.h"
+#include "temp_dir.h"
 
 namespace pellix::testing {
 
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pellix-services-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         engine::Log::Reset();
         options.headless = true;
         options.seed = 7;
@@ -33,7 +29,6 @@ protected:
     }
     void TearDown() override {
         app_.reset();
-        std::filesystem::remove_all(dir_);
     }
     void Boot() {
         app_.reset();
@@ -55,7 +50,7 @@ protected:
     }
 
     GameOptions options;
-    std::filesystem::path dir_;
+    pellix::testing::TempDir dir_{"pellix-services"};
     std::unique_ptr<GameApp> app_;
 };
 

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace engine::test_support {
+namespace pellix::testing {
 
 struct Faults {
     // Writes fail once this many bytes have been written (a disk that fills).
@@ -115,4 +115,4 @@ struct FaultyDisk {
     }
 };
 
-}  // namespace engine::test_support
+}  // namespace pellix::testing
