@@ -1,5 +1,8 @@
 #include "platform/http_get.h"
 
+// Sockets of our own; the browser build fetches through the page instead.
+#if PELLIX_THREADS
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -309,3 +312,5 @@ Outcome Get(const std::string& url, Clock::time_point deadline, const WakeUp& wa
 }
 
 }  // namespace platform::http
+
+#endif  // PELLIX_THREADS

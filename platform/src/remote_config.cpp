@@ -1,8 +1,15 @@
+#if PELLIX_THREADS
+#include "platform/http_get.h"
+#else
+#include <emscripten/eventloop.h>
+#include <emscripten/fetch.h>
+#endif
 #include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -15,7 +22,6 @@
 #include "engine/log.h"
 #include "platform/firebase.h"
 #include "platform/tasks.h"
-#include "platform/http_get.h"
 
 namespace platform::firebase {
 
@@ -33,6 +39,7 @@ std::string g_lastError;
 
 /// A configuration of two numbers is tiny; a larger answer is not one.
 constexpr size_t kMaxBody = 1 << 20;
+/// Lets a worker that keeps the deadline itself say why it ended first.
 constexpr std::chrono::milliseconds kDeadlineGrace{250};
 
 std::string ActivePath() { return engine::AppPaths::PersistentDataPath() + "/" + RemoteConfig::kActiveFile; }
@@ -70,17 +77,22 @@ void LoadActiveLocked() {
     }
 }
 
-/// One fetch under way, which `AbandonFetches` can end at any moment (even
-/// before its worker has started: the wake-up stays set).
+/// One fetch: who delivers the outcome first (the fetch or its deadline) wins.
+/// `AbandonFetches` can end it at any moment, even before its worker started.
 std::mutex g_fetchesMutex;
 struct Fetch;
 std::set<Fetch*> g_fetches;
 struct Fetch {
-    http::WakeUp wake;
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable finished;
     bool ended = false, abandoned = false;
     std::atomic<bool> delivered{false};
+#if PELLIX_THREADS
+    http::WakeUp wake;
+#else
+    emscripten_fetch_t* request = nullptr;
+    long deadline = 0;
+#endif
     Fetch() {
         std::lock_guard lock(g_fetchesMutex);
         g_fetches.insert(this);
@@ -93,6 +105,27 @@ struct Fetch {
     Fetch& operator=(const Fetch&) = delete;
 };
 
+/// The fetch's outcome, unless its deadline answered first.
+void Finish(Fetch& fetch, const std::function<void(FetchStatus)>& deliver, bool ok, Values values,
+            const std::string& error) {
+    if (fetch.delivered.exchange(true)) return;
+    {
+        std::lock_guard lock(g_mutex);
+        g_lastError = ok ? "" : error;
+        if (ok) g_fetched = std::move(values);
+    }
+    deliver(ok ? FetchStatus::Success : FetchStatus::Failure);
+}
+
+void TimedOut(Fetch& fetch, const std::function<void(FetchStatus)>& deliver, std::chrono::milliseconds timeout) {
+    if (fetch.delivered.exchange(true)) return;
+    {
+        std::lock_guard g(g_mutex);
+        g_lastError = "timed out after " + std::to_string(timeout.count()) + " ms";
+    }
+    deliver(FetchStatus::Failure);
+}
+
 bool FetchFile(const std::string& path, std::string& body, std::string& error) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -104,6 +137,62 @@ bool FetchFile(const std::string& path, std::string& body, std::string& error) {
     body = std::move(*text);
     return true;
 }
+
+#if !PELLIX_THREADS
+/// The browser's fetch, on the main loop: its answer and the deadline's
+/// timer are both events of the page, and the first of them decides.
+struct BrowserFetch {
+    std::shared_ptr<Fetch> fetch;
+    std::shared_ptr<std::function<void(FetchStatus)>> deliver;
+    std::chrono::milliseconds timeout;
+    bool answered = false;
+    bool deadlinePassed = false;
+};
+
+void BrowserFetchEnded(emscripten_fetch_t* request) {
+    auto* bf = static_cast<BrowserFetch*>(request->userData);
+    bool ok = request->status == 200;
+    std::string body, error;
+    if (!ok)
+        error = request->status == 0 ? std::string("request failed: ") + request->statusText
+                                      : "the server answered " + std::to_string(request->status);
+    else if (request->numBytes > kMaxBody) {
+        ok = false;
+        error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
+    } else {
+        body.assign(request->data, static_cast<size_t>(request->numBytes));
+    }
+    bf->fetch->request = nullptr;
+    emscripten_fetch_close(request);
+    emscripten_clear_timeout(bf->fetch->deadline);
+    Values values;
+    if (ok) ok = ParseValues(body, values, error);
+    Finish(*bf->fetch, *bf->deliver, ok, std::move(values), error);
+    delete bf;
+}
+
+void BrowserFetchDeadline(void* data) {
+    auto* bf = static_cast<BrowserFetch*>(data);
+    // Closing a fetch in flight aborts it; its callbacks then never come.
+    if (emscripten_fetch_t* request = std::exchange(bf->fetch->request, nullptr)) emscripten_fetch_close(request);
+    TimedOut(*bf->fetch, *bf->deliver, bf->timeout);
+    delete bf;
+}
+
+void StartBrowserFetch(const std::string& url, std::chrono::milliseconds timeout, std::shared_ptr<Fetch> fetch,
+                       std::shared_ptr<std::function<void(FetchStatus)>> deliver) {
+    auto* bf = new BrowserFetch{fetch, deliver, timeout};
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.onsuccess = BrowserFetchEnded;
+    attr.onerror = BrowserFetchEnded;
+    attr.userData = bf;
+    fetch->deadline = emscripten_set_timeout(BrowserFetchDeadline, static_cast<double>(timeout.count()), bf);
+    fetch->request = emscripten_fetch(&attr, url.c_str());
+}
+#endif
 }  // namespace
 
 void RemoteConfig::SetSource(std::string source) {
@@ -132,13 +221,26 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto fetch = std::make_shared<Fetch>();
     auto deliver = std::make_shared<std::function<void(FetchStatus)>>(std::move(done));
-    // The worker itself keeps the deadline: its every wait ends at it, so
+
+#if !PELLIX_THREADS
+    if (source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0) {
+        // Started from the main loop, as a worker would start it.
+        Tasks::Run([fetch, deliver, source, timeout] { StartBrowserFetch(source, timeout, fetch, deliver); });
+        return;
+    }
+#endif
+    // The worker keeps the deadline itself: its every wait ends there, so
     // neither a timed-out nor an abandoned fetch leaves a thread behind.
     Tasks::Run([fetch, deliver, source, timeout, deadline] {
         std::string body, error;
         bool ok = false;
+#if !PELLIX_THREADS
+        (void)timeout;  // the browser's fetch has its own deadline
+        (void)deadline;
+#endif
         if (source.empty()) {
             error = "no remote configuration source";
+#if PELLIX_THREADS
         } else if (source.rfind("http://", 0) == 0) {
             switch (http::Get(source, deadline, fetch->wake, kMaxBody, body, error)) {
                 case http::Outcome::Ok: ok = true; break;
@@ -148,6 +250,7 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
                     break;
                 case http::Outcome::Woken: error = "abandoned: the game is closing"; break;
             }
+#endif
         } else if (source.find("://") != std::string::npos) {
             error = "unsupported address '" + source + "' (a file or an http:// address)";
         } else {
@@ -159,42 +262,33 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
             std::lock_guard lock(fetch->mutex);
             fetch->ended = true;
         }
-        fetch->changed.notify_all();
-        if (fetch->delivered.exchange(true)) return;  // the deadline answered first
-        {
-            std::lock_guard lock(g_mutex);
-            g_lastError = ok ? "" : error;
-            if (ok) g_fetched = std::move(values);
-        }
-        (*deliver)(ok ? FetchStatus::Success : FetchStatus::Failure);
+        fetch->finished.notify_all();
+        Finish(*fetch, *deliver, ok, std::move(values), error);
     });
 
     // Only the system's name lookup can outlast the deadline; the loading
-    // screen must not wait on it. A little grace lets the worker say first.
+    // screen must not wait on it.
     Tasks::Run([fetch, deliver, timeout, deadline] {
         std::unique_lock lock(fetch->mutex);
-        if (fetch->changed.wait_until(lock, deadline + kDeadlineGrace,
-                                      [&] { return fetch->ended || fetch->abandoned; }))
+        if (fetch->finished.wait_until(lock, deadline + kDeadlineGrace,
+                                       [&] { return fetch->ended || fetch->abandoned; }))
             return;
         lock.unlock();
-        if (fetch->delivered.exchange(true)) return;
-        {
-            std::lock_guard g(g_mutex);
-            g_lastError = "timed out after " + std::to_string(timeout.count()) + " ms";
-        }
-        (*deliver)(FetchStatus::Failure);
+        TimedOut(*fetch, *deliver, timeout);
     });
 }
 
 void RemoteConfig::AbandonFetches() {
     std::lock_guard lock(g_fetchesMutex);
     for (Fetch* f : g_fetches) {
+#if PELLIX_THREADS
         f->wake.Wake();
+#endif
         {
             std::lock_guard g(f->mutex);
             f->abandoned = true;
         }
-        f->changed.notify_all();
+        f->finished.notify_all();
     }
 }
 
