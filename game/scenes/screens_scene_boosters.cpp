@@ -297,6 +297,7 @@ ShopHammer* ScreensScene::BuildShopHammer(engine::World& world) {
     auto* shop = BuildBoosterShop<ShopHammer>(world, &ScreensScene::BuildCoinCounter, "ShopHammer",
                                               "HAMMERS", W::kOrange, false, &stock);
     shop->HammerQuanlity = stock;
+    ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
 }
 
@@ -308,6 +309,7 @@ ShopHammerColor* ScreensScene::BuildShopHammerColor(engine::World& world) {
                                                    true, &stock, &cubes);
     shop->HammerColorQuanlity = stock;
     shop->PicturedCubes = std::move(cubes);
+    ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
 }
 

@@ -43,7 +43,7 @@ void StateLeaderboard::OnExit(bool isAnim) {
     GameEventLog::sessionFlag = true;
 }
 
-void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 
 std::string StateLeaderboard::DayText(const std::string& isoDay) {
     static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
