@@ -185,6 +185,12 @@ void GameApp::Frame(float realDelta) {
     if (recorder_ && inGame) recorder_->BeforeFrame(realDelta);
     engine_->Frame(realDelta);
     if (wallClockFollowsFrames_ && inGame) GameRecorder::AdvanceWallClock(realDelta);
+    // Changes the disk refused wait in memory; a full disk may have room again.
+    storeRetryClock_ += realDelta;
+    if (storeRetryClock_ >= kStoreRetrySeconds) {
+        storeRetryClock_ = 0;
+        engine::Preferences::RetryPending();
+    }
     PaceToRealTime(realDelta);
 }
 
@@ -220,7 +226,11 @@ void GameApp::Render(engine::Renderer& renderer) {
 void GameApp::Pause(bool paused) {
     if (recorder_ && InGameScene()) recorder_->Background(paused);
     engine_->ApplicationPause(paused);
-    if (paused) return;
+    // A game sent to the background may be killed without another word.
+    if (paused) {
+        engine::Preferences::RetryPending();
+        return;
+    }
     if (auto* splash = engine_->world().FindObjectOfType<SplashAdCallback>()) splash->DidEnterForeground();
 }
 

@@ -89,7 +89,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 /// `fillAmount` (0..1) share is drawn, border included: Horizontal grows from
 /// the left (fillOrigin 1: from the right), Vertical from the bottom
 /// (fillOrigin 1: from the top), Radial360 clockwise starting at the top
-/// (fillOrigin 1, 2, 3: right, bottom, left).
+/// (fillOrigin 1, 2, 3: right, bottom, left), turned `fillTurn` degrees
+/// further clockwise.
 struct UiRectDraw {
     Rect rect;
     Color color;       ///< alpha 0 with a border: just the border
@@ -97,6 +98,7 @@ struct UiRectDraw {
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     int fillOrigin = 0;
+    float fillTurn = 0;
     Color borderColor{0, 0, 0, 0};
     float borderWidth = 0;             ///< px, drawn inside the rect
     float shadow = 0;                  ///< soft drop shadow spread, px; 0: none
