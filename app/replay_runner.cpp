@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/input.h"
+#include "platform/tasks.h"
 #include "engine/screen.h"
 #include "game/scenes/game_recorder.h"
 
@@ -13,6 +14,9 @@ namespace pellix {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// Wall-clock bound of the wait for the work a frame handed to workers.
+constexpr auto kWorkerLimit = std::chrono::seconds(2);
 
 /// Applies one recorded event the way it first reached the game. False, with
 /// the reason in `err`, when a recorded command no longer runs.
@@ -81,12 +85,22 @@ int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::stri
     int status = 0;
     {
         GameApp app(options);
+        // Work a frame hands to the services' workers starts once the frame
+        // is done and ends before the next, as in the scripted runs that
+        // recorded the game: a worker's answer lands on the same frame both
+        // times, so the replay cannot drift from the game it replays.
+        platform::Tasks::HoldLaunches(true);
         for (const ReplayFrame& f : replay.frames) {
             for (const ReplayEvent& e : f.events)
                 if (!Apply(app, e, out, err)) status = 3;
             if (status != 0) break;
+            // A recorded script command ends with the launches let go.
+            platform::Tasks::HoldLaunches(true);
             app.Frame(f.delta);
+            const long long mark = platform::Tasks::Started();
+            if (platform::Tasks::LaunchHeld() > 0) platform::Tasks::WaitStartedSince(mark, kWorkerLimit);
         }
+        platform::Tasks::HoldLaunches(false);
         for (const ReplayEvent& e : replay.trailing)
             if (status == 0 && !Apply(app, e, out, err)) status = 3;
         if (status == 0) status = ScriptRunner::Run(app, script, out, err);
