@@ -39,16 +39,8 @@ int CheckReplay(const std::string& file) {
     }
     GameOptions options;
     options.gameServices = true;
-    auto maker = [](const GameOptions& o) -> std::function<std::unique_ptr<Services>()> {
-        std::string why;
-        auto config = o.adsSettings.empty() ? platform::LocalAdConfig{} : platform::LocalAdConfig::FromJson(o.adsSettings, why);
-        if (!config) return nullptr;
-        return [cfg = *config] {
-            return std::unique_ptr<Services>(std::make_unique<GameServices>(std::make_shared<platform::LocalAdNetwork>(cfg)));
-        };
-    };
     std::string broken;
-    int status = ReplayRunner::Run(*replay, options, "", {}, std::cout, std::cerr, maker,
+    int status = ReplayRunner::Run(*replay, options, "", {}, std::cout, std::cerr, explore::ServicesFor,
                                    [&](GameApp& app) { broken = explore::CheckStanding(app); });
     if (status != 0) return 2;
     if (broken.empty()) {

@@ -312,15 +312,11 @@ private:
         o.dataDir = data_.string();
         o.gameServices = true;
         o.adsSettings = AdSettings();
-        std::string why;
-        auto config = platform::LocalAdConfig::FromJson(o.adsSettings, why);
-        if (!config) {
-            Fail("set-up", "the explorer's own ad settings are refused: " + why);
+        o.makeServices = ServicesFor(o);
+        if (!o.makeServices) {
+            Fail("set-up", "the explorer's own ad settings are refused: " + o.adsSettings);
             return;
         }
-        o.makeServices = [cfg = *config] {
-            return std::unique_ptr<Services>(std::make_unique<GameServices>(std::make_shared<platform::LocalAdNetwork>(cfg)));
-        };
         recording_ = out_ / ("launch-" + std::to_string(options_.seed) + ".pxr");
         o.recordPath = recording_.string();
         app_ = std::make_unique<GameApp>(o);
@@ -347,6 +343,13 @@ private:
     }
 
     void Finish() {
+        if (app_ && app_->board()) {
+            Json end = DumpState(*app_);
+            for (const char* volatileKey : {"realtime", "sounds", "haptics"}) end.erase(volatileKey);
+            result_.finalState = end.dump();
+        }
+        if (app_) app_->FinishRecording();
+        result_.lastRecording = recording_.string();
         if (!result_.ok) {
             // Keep the launch that broke, and say what happened before.
             std::error_code ec;
@@ -908,6 +911,16 @@ private:
 }  // namespace
 
 Result Run(const Options& options) { return Explorer(options).Run(); }
+
+std::function<std::unique_ptr<Services>()> ServicesFor(const GameOptions& options) {
+    std::string why;
+    auto config = options.adsSettings.empty() ? std::optional<platform::LocalAdConfig>(platform::LocalAdConfig{})
+                                              : platform::LocalAdConfig::FromJson(options.adsSettings, why);
+    if (!config) return nullptr;
+    return [cfg = *config] {
+        return std::unique_ptr<Services>(std::make_unique<GameServices>(std::make_shared<platform::LocalAdNetwork>(cfg)));
+    };
+}
 
 std::string CheckStanding(GameApp& app) {
     std::deque<std::string> log;

@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 namespace pellix {
 
 class GameApp;
+class Services;
+struct GameOptions;
 
 namespace explore {
 
@@ -79,9 +83,17 @@ struct Result {
     std::string replayPath;
     std::string reportPath;
     Coverage coverage;
+    /// The recording of the last launch (kept when `outDir` was given), and
+    /// the game's `state` at the end of the run.
+    std::string lastRecording;
+    std::string finalState;
 };
 
 Result Run(const Options& options);
+
+/// The game's services over a local ad network with the launch's settings,
+/// as the explorer runs them (and a replay of its recordings must).
+std::function<std::unique_ptr<Services>()> ServicesFor(const GameOptions& options);
 
 /// The coverage table the tool prints at its end.
 std::string CoverageTable(const Coverage& coverage);

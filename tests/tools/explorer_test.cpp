@@ -7,10 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/replay_runner.h"
+#include "app/state_dump.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/finger.h"
+#include "game/scenes/replay.h"
 #include "game/screens/state_manager.h"
 #include "temp_dir.h"
 #include "tools/explorer.h"
@@ -112,4 +115,32 @@ TEST(ExplorerTest, TheCiSeedsEnterEveryPopupAndBreakNothing) {
     const std::string table = explore::CoverageTable(all);
     EXPECT_NE(table.find("screens entered: 17 of 17"), std::string::npos) << table;
     EXPECT_EQ(all.tapped.size(), all.catalogue.size()) << table;
+}
+
+// What the explorer did replays to the same game: the replay of its last
+// launch ends in the state the run ended in.
+TEST(ExplorerTest, ItsLastLaunchReplaysToTheSameState) {
+    pellix::testing::TempDir out{"pellix-explore"};
+    explore::Options o;
+    o.seed = 27;
+    o.steps = 600;
+    o.outDir = out.string();
+    explore::Result r = explore::Run(o);
+    ASSERT_TRUE(r.ok) << Explain(r);
+    std::ifstream in(r.lastRecording, std::ios::binary);
+    std::string error;
+    auto replay = ReplayFormat::Read(in, PELLIX_VERSION, error);
+    ASSERT_TRUE(replay) << error;
+    std::string replayed;
+    std::ostringstream sink;
+    GameOptions options;
+    options.gameServices = true;
+    int status = ReplayRunner::Run(*replay, options, "", {}, sink, sink, explore::ServicesFor,
+                                   [&](GameApp& app) {
+                                       nlohmann::ordered_json end = DumpState(app);
+                                       for (const char* k : {"realtime", "sounds", "haptics"}) end.erase(k);
+                                       replayed = end.dump();
+                                   });
+    ASSERT_EQ(status, 0) << sink.str();
+    EXPECT_EQ(replayed, r.finalState);
 }
