@@ -50,15 +50,23 @@ void StateContinue::OnEnter(bool isAnim) {
     }
     // The board's own score, in the in-game screen's format: the in-game text
     // may be part-way through its count-up, which this pop-up freezes.
-    if (Score) {
-        GameManager* gm = GameManager::instance();
-        Score->text = ExtensionMethods::ConvertToSmallText(gm ? gm->Score() : 0.0, 10);
-    }
+    shownScore_ = -1;
+    ShowScore();
     AudioSystem::playEffect("game_over_cartoon", 1);
     GameState::OnEnter(isAnim);
 }
 
+void StateContinue::ShowScore() {
+    GameManager* gm = GameManager::instance();
+    const double score = gm ? gm->Score() : 0.0;
+    if (!Score || score == shownScore_) return;
+    shownScore_ = score;
+    Score->text = ExtensionMethods::ConvertToSmallText(score, 10);
+}
+
 void StateContinue::Update() {
+    // A merge that was under way when the round ended still adds its points.
+    if (_canvas && _canvas->enabled()) ShowScore();
     if (Reward && _canvas && _canvas->enabled())
         Reward->interactable = Services::Get().IsRewardAvailable();
 }

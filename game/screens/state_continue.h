@@ -40,6 +40,11 @@ public:
     void OnVideoContinueClicked();
     void OnNothanksClicked();
     void OnShopClicked();
+
+private:
+    /// Writes the board's score into `Score` when it differs from the one shown.
+    void ShowScore();
+    double shownScore_ = -1;
 };
 
 }  // namespace pellix

@@ -13,6 +13,7 @@
 #include "game/board/block_index_controller.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/state_compliment.h"
+#include "engine/input.h"
 #include "game/screens/state_continue.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_rating.h"
@@ -91,6 +92,20 @@ TEST_F(RoundScreensTest, TheRoundEndsShowingItsTrueScoreEvenMidCountUp) {
     Seconds(0.5f);
     EXPECT_EQ(Screen<StateContinue>("Continue")->Score->text, "16972");
     EXPECT_EQ(game->Score->text, "16972") << "the in-game score under the pop-up";
+}
+
+// The score can still move after "Continue" opened (a merge whose last tween
+// ends later in the frame that ended the round): the pop-up follows it. The
+// development key that reloads the stored board stands in for that merge.
+TEST_F(RoundScreensTest, ContinueFollowsAScoreThatMovesAfterItOpened) {
+    PlayFromHome();
+    Seconds(1);
+    Open("Continue");
+    GameData::SaveGame(R"({"score":16972,"blocks":[]})");
+    engine::Input::KeyDown("l");
+    Frames(2);
+    ASSERT_EQ(gm->Score(), 16972) << "the reload did not reach the board";
+    EXPECT_EQ(Screen<StateContinue>("Continue")->Score->text, "16972");
 }
 
 TEST_F(RoundScreensTest, VideoContinueNeedsAnAvailableCompletedVideoAndResumesHalfASecondLater) {
