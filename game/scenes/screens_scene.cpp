@@ -1,5 +1,7 @@
 #include "game/scenes/screens_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/ui/button.h"
@@ -26,6 +28,7 @@
 #include "game/screens/state_pause.h"
 #include "game/screens/state_piggy_bank.h"
 #include "game/screens/state_shop.h"
+#include "game/screens/sign_in_notice.h"
 #include "game/screens/store_notice.h"
 
 namespace pellix {
@@ -134,6 +137,7 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->Shield = cover;
 
     BuildStoreNotice(world, engine::Preferences::Notice());
+    BuildSignInNotice(world);
 
     WireBoard(board, game);
     world.EndBuild();
@@ -141,15 +145,33 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
 }
 
 void ScreensScene::BuildStoreNotice(engine::World& world, const std::string& message) {
-    if (message.empty()) return;
+    // Always there: the store may have something to say later in the session
+    // (a disk that fills), and the banner follows it.
     GameObject* o = W::Screen(world, StoreNotice::kObjectName);
     auto* canvas = o->GetComponent<engine::ui::Canvas>();
     canvas->sortingOrder = StateManager::kShieldOrder + 1;  // above everything, even the shield
-    canvas->SetEnabled(true);
     o->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts = false;
     auto* notice = o->AddComponent<StoreNotice>();
     W::Box(o->transform(), "Panel", W::kTop, {0, -150}, {1000, 230}, Color::Hex(0x2b3563, 0.94f), 28);
     notice->Message = W::Label(o->transform(), "Message", message, W::kTop, {0, -150}, {940, 200}, 34);
+    notice->Canvas = canvas;
+    notice->Show(message);
+}
+
+void ScreensScene::BuildSignInNotice(engine::World& world) {
+    GameObject* o = W::Screen(world, SignInNotice::kObjectName);
+    auto* canvas = o->GetComponent<engine::ui::Canvas>();
+    canvas->sortingOrder = StateManager::kShieldOrder + 1;
+    canvas->SetEnabled(true);
+    o->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts = false;
+    auto* notice = o->AddComponent<SignInNotice>();
+    engine::ui::Image* pill = W::Box(o->transform(), "Panel", W::kTop, {0, -120}, {760, 110},
+                                     Color::Hex(0xffffff, 0.97f), 55);
+    pill->shadow = 14;
+    W::Badge(pill->transform(), "Icon", W::kLeft, {62, 0}, 76, W::kGreen, "\u25b6");
+    notice->Message = W::Label(pill->transform(), "Message", SignInNotice::kSignedIn, W::kLeft,
+                               {400, 0}, {600, 80}, 36, W::kInk);
+    o->SetActive(false);
 }
 
 void ScreensScene::WireBoard(GameManager* board, StateGame* game) {
@@ -183,17 +205,21 @@ CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void
     // Flying coins start at the centre of the counter's parent: this holder.
     // Placed 20 px high: the screen's shifter brings it down clear of the edge or a notch.
     RectTransform* root = W::Node(screen, "CoinHolderRoot", W::kTopRight, {-190, -94}, {310, 100});
+    auto* group = root->gameObject().AddComponent<engine::ui::CanvasGroup>();
     engine::ui::Image* pill = W::Box(root->transform(), "CoinHolder", W::kCentre, {0, 0},
                                      {310, 100}, Color(0.02f, 0.04f, 0.16f, 0.42f), 50);
     pill->borderColor = Color(1, 1, 1, 0.16f);
     pill->borderWidth = 3;
     pill->raycastTarget = true;  // a tap on the counter is not a shot
     auto* holder = pill->gameObject().AddComponent<CoinHolder>();
+    holder->Group = group;
     engine::ui::Image* icon = W::Coin(pill->transform(), "CoinIcon", W::kLeft, {46, 0}, 84);
     holder->CoinTemplate = icon->rectTransform();
     holder->FlyingCoin = &kFlyingCoin;
-    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft, {168, 1},
-                                       {140, 80}, 50, W::kWhite, engine::TextAlign::Left);
+    // Clear of the "+" where there is one, so that no digit of the balance hides under it.
+    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft,
+                                       shop ? Vec2{160, 1} : Vec2{168, 1}, shop ? Vec2{124, 80} : Vec2{140, 80},
+                                       50, W::kWhite, engine::TextAlign::Left);
     W::Shadowed(*value, 3);
     holder->CoinValue = value;
     if (shop) {
@@ -259,9 +285,21 @@ PiggyBankButton* ScreensScene::BuildPiggyButton(Transform& parent, Vec2 anchor, 
     W::Label(tag->transform(), "Text", "FULL", W::kCentre, {0, 1},
              {iconSize * 0.7f, iconSize * 0.3f}, iconSize * 0.22f);
 
+    // The count sits low on the face, where round corners leave less room
+    // than the box: the label is as wide as the face is at the foot of its
+    // digits (a little under half the type size below the label's middle),
+    // and the type shrinks to fit that.
+    const float labelY = size.y * 0.17f;
+    const float corner = std::clamp(radius, 0.0f, std::min(size.x, size.y) / 2);
+    const float foot = labelY - textSize * 0.45f;
+    float inset = 0;
+    if (foot < corner) {
+        const float dy = corner - std::max(0.0f, foot);
+        inset = corner - std::sqrt(std::max(0.0f, corner * corner - dy * dy));
+    }
     engine::ui::Text* progress =
-        W::Label(c, "Progress", "0/2000", W::kBottom, {0, size.y * 0.17f},
-                 {size.x - 12, textSize * 1.3f}, textSize, style.text);
+        W::Label(c, "Progress", "0/2000", W::kBottom, {0, labelY},
+                 {size.x - 2 * inset - 12, textSize * 1.3f}, textSize, style.text);
     if (style.text == W::kWhite) W::Shadowed(*progress, 2);
     button->Progress = progress;
     button->UpdateProgress();

@@ -5,6 +5,7 @@
 #include "game/core/build_config.h"
 #include "game/core/extension_methods.h"
 #include "game/screens/state_manager.h"
+#include "game/services/game_event_log.h"
 #include "platform/play_games.h"
 
 namespace pellix {
@@ -35,7 +36,14 @@ void StateLeaderboard::OnEnter(bool isAnim) {
     GameState::OnEnter(isAnim);
 }
 
-void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+void StateLeaderboard::OnExit(bool isAnim) {
+    GameState::OnExit(isAnim);
+    // The service's own screen leaves the game and the return to the
+    // foreground re-arms the flag; this stand-in never leaves, so its closing does.
+    GameEventLog::sessionFlag = true;
+}
+
+void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 
 std::string StateLeaderboard::DayText(const std::string& isoDay) {
     static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -27,6 +27,8 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
         {"place 2000 0 0.5", "line 2: 'place': 2000 is out of range (0 to 1000)"},
         {"place 3 0 1e39", "line 2: 'place': 1e39 is out of range (-1000 to 1000)"},
         {"down 1e300 5", "line 2: 'down': 1e300 is out of range (-100000 to 100000)"},
+        {"screen 100000 960", "line 2: 'screen': 100000 is out of range (64 to 4096)"},
+        {"screen 540 0", "line 2: 'screen': 0 is out of range (64 to 4096)"},
     };
     for (const Case& c : cases) {
         auto r = RunScript(std::string("state\n") + c.line + "\nstate\n", Dir("range"));
@@ -52,6 +54,16 @@ TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
     }
     auto a = RunScript("state\n", Dir("s1"), 18446744073709551615ull);
     EXPECT_EQ(a.exitCode, 0) << a.stderrText;
+}
+
+// Numbers a range cannot hold back: NaN compares false with both ends.
+TEST(RunnerLimits, NumberOptionsRefuseNaNAndInfinity) {
+    for (const char* args : {"--fetch-timeout nan", "--fetch-timeout inf", "--safe-area nan", "--safe-area -inf"}) {
+        auto r = RunScript("state\n", Dir("nan"), 1, args);
+        EXPECT_NE(r.exitCode, 0) << args;
+        EXPECT_TRUE(r.stdoutText.empty()) << "nothing ran: " << args;
+        EXPECT_NE(r.stderrText.find("expected a number"), std::string::npos) << args << ": " << r.stderrText;
+    }
 }
 
 // A stored text that is not UTF-8 (and the log line quoting it) prints
