@@ -12,6 +12,7 @@
 #include "game/scenes/game_app.h"
 #include "app/replay_runner.h"
 #include "app/script_runner.h"
+#include "engine/app_paths.h"
 #include "engine/log.h"
 #include "game/services/game_services.h"
 #include "platform/local_ad_network.h"
@@ -55,6 +56,7 @@ std::optional<std::vector<pellix::ScriptCommand>> ReadScript(const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::AppPaths::SetProductFolder(PELLIX_PRODUCT_FOLDER);
     CLI::App cli{"Pellix 3D: aim, shoot, merge."};
     bool headless = false;
     std::string script;
