@@ -133,15 +133,17 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
 }
 
 void ScreensScene::BuildStoreNotice(engine::World& world, const std::string& message) {
-    if (message.empty()) return;
+    // Always there: the store may have something to say later in the session
+    // (a disk that fills), and the banner follows it.
     GameObject* o = W::Screen(world, StoreNotice::kObjectName);
     auto* canvas = o->GetComponent<engine::ui::Canvas>();
     canvas->sortingOrder = StateManager::kShieldOrder + 1;  // above everything, even the shield
-    canvas->SetEnabled(true);
     o->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts = false;
     auto* notice = o->AddComponent<StoreNotice>();
     W::Box(o->transform(), "Panel", W::kTop, {0, -150}, {1000, 230}, Color::Hex(0x2b3563, 0.94f), 28);
     notice->Message = W::Label(o->transform(), "Message", message, W::kTop, {0, -150}, {940, 200}, 34);
+    notice->Canvas = canvas;
+    notice->Show(message);
 }
 
 void ScreensScene::BuildSignInNotice(engine::World& world) {

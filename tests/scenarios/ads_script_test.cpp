@@ -246,6 +246,34 @@ TEST(AdsScript, BadAdsLinesAndSettingsStopTheRunBeforeItStarts) {
     }
 }
 
+// Whatever is named as the settings file, the run stops with one line that
+// says why, before anything runs: a folder, an endless device, a file with
+// nothing in it (empty or blank alike), text that is not JSON.
+TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
+    auto d = Dir("bad-file");
+    std::ofstream(d / "empty.json");
+    std::ofstream(d / "blank.json") << " \n\t\n";
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {d.string(), "Is a directory"},
+        {"/dev/zero", "larger than 65536 bytes"},
+        {(d / "missing.json").string(), "No such file"},
+        {(d / "empty.json").string(), "not a JSON object"},
+        {(d / "blank.json").string(), "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto r = RunScript("state\n", d / "run", 1, "--ads '" + c.path + "'");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.stdoutText.empty());
+        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << r.stderrText;
+        EXPECT_EQ(r.stderrText.find("terminate"), std::string::npos) << r.stderrText;
+    }
+}
+
 TEST(AdsScript, TheSameSeedReplaysTheSameAdverts) {
     auto d = Dir("replay");
     const std::string script =
