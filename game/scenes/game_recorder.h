@@ -56,8 +56,11 @@ public:
 private:
     GameRecorder(std::unique_ptr<ReplayWriter> writer, bool followDevice)
         : writer_(std::move(writer)), followDevice_(followDevice) {}
+    void Begin();
     std::unique_ptr<ReplayWriter> writer_;
     bool followDevice_ = false;
+    /// What the game read when it started, until it is written.
+    ReplayStart start_;
 };
 
 }  // namespace pellix

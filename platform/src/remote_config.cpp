@@ -29,9 +29,17 @@ Values g_fetched;
 Values g_active;
 bool g_activeLoaded = false;
 std::string g_lastError;
+FetchRecord g_lastFetch;
+std::optional<FetchRecord> g_answer;
 
 /// A configuration of two numbers is tiny; a larger answer is not one.
 constexpr size_t kMaxBody = 1 << 20;
+
+std::string ValuesText(const Values& values) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : values) j[k] = v;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string ActivePath() { return engine::AppPaths::PersistentDataPath() + "/" + RemoteConfig::kActiveFile; }
 
@@ -160,6 +168,26 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         source = g_source;
         timeout = g_timeout;
     }
+    std::optional<FetchRecord> answer;
+    {
+        std::lock_guard lock(g_mutex);
+        answer = g_answer;
+    }
+    if (answer) {
+        if (answer->outcome == FetchRecord::Outcome::None) return;
+        Values values;
+        std::string error = answer->error;
+        bool ok = answer->outcome == FetchRecord::Outcome::Fetched && ParseValues(answer->values, values, error);
+        {
+            std::lock_guard lock(g_mutex);
+            g_lastError = ok ? "" : error;
+            g_lastFetch = *answer;
+            if (ok) g_fetched = std::move(values);
+        }
+        done(ok ? FetchStatus::Success : FetchStatus::Failure);
+        return;
+    }
+
     auto fetch = std::make_shared<Fetch>();
     auto deliver = std::make_shared<std::function<void(FetchStatus)>>(std::move(done));
 
@@ -186,6 +214,8 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         {
             std::lock_guard lock(g_mutex);
             g_lastError = ok ? "" : error;
+            g_lastFetch = ok ? FetchRecord{FetchRecord::Outcome::Fetched, ValuesText(values), ""}
+                             : FetchRecord{FetchRecord::Outcome::Failed, "", error};
             if (ok) g_fetched = std::move(values);
         }
         (*deliver)(ok ? FetchStatus::Success : FetchStatus::Failure);
@@ -201,6 +231,7 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         {
             std::lock_guard g(g_mutex);
             g_lastError = "timed out after " + std::to_string(timeout.count()) + " ms";
+            g_lastFetch = {FetchRecord::Outcome::Failed, "", g_lastError};
         }
         (*deliver)(FetchStatus::Failure);
     });
@@ -232,6 +263,16 @@ std::string RemoteConfig::LastFetchError() {
     return g_lastError;
 }
 
+FetchRecord RemoteConfig::LastFetch() {
+    std::lock_guard lock(g_mutex);
+    return g_lastFetch;
+}
+
+void RemoteConfig::AnswerFetchesWith(std::optional<FetchRecord> record) {
+    std::lock_guard lock(g_mutex);
+    g_answer = std::move(record);
+}
+
 void RemoteConfig::Reset() {
     std::lock_guard lock(g_mutex);
     g_source.clear();
@@ -241,6 +282,8 @@ void RemoteConfig::Reset() {
     g_active.clear();
     g_activeLoaded = false;
     g_lastError.clear();
+    g_lastFetch = {};
+    g_answer.reset();
 }
 
 }  // namespace platform::firebase
