@@ -37,6 +37,10 @@ bool Apply(GameApp& app, const ReplayEvent& e, std::ostream& out, std::ostream& 
             std::istringstream line(e.text);
             std::string error;
             auto commands = ScriptRunner::Parse(line, error);
+            if (commands && commands->size() != 1) {
+                error = "it is not one command";
+                commands.reset();
+            }
             if (!commands) {
                 err << "pellix: the recorded command '" << e.text << "' does not run here: " << error
                     << "\n";

@@ -10,6 +10,7 @@
 
 #include "engine/file_io.h"
 #include "engine/json_read.h"
+#include "engine/log.h"
 #include "engine/app_paths.h"
 #include "engine/preferences.h"
 #include "game/persistence/base64.h"
@@ -338,6 +339,10 @@ std::int64_t Replay::FrameCount() const {
 }
 
 bool ReplayFormat::IsRecordedCommand(std::string_view line) {
+    // One line of plain text: an escaped line break would smuggle a second
+    // command past the name.
+    for (unsigned char c : line)
+        if (c < ' ' || c == 0x7f) return false;
     const std::string_view name = line.substr(0, line.find(' '));
     return name == "place" || name == "pref" || name == "ads" || name == "play";
 }
@@ -619,6 +624,8 @@ void ReplayWriter::Frame(float delta) {
     if (finished_ || !begun_) return;
     if (frames_ >= ReplayFormat::kMaxFrames) {
         // Longer than a replay reads: what there is stays a whole recording.
+        engine::Log::Warning("The recording " + path_ + " ends here: a recording holds at most " +
+                             std::to_string(ReplayFormat::kMaxFrames) + " frames");
         Finish();
         return;
     }

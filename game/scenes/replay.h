@@ -118,8 +118,9 @@ public:
 
     /// Bounds of what a recording may hold. A real game stays far inside
     /// them; the writer stops recording at the frame bound.
-    /// Six hours at 60 frames a second.
-    static constexpr std::int64_t kMaxFrames = 6LL * 3600 * 60;
+    /// Two hours at 60 frames a second: a replay of that many runs in
+    /// seconds, even over a board full of cubes.
+    static constexpr std::int64_t kMaxFrames = 2LL * 3600 * 60;
     static constexpr std::int64_t kMaxEvents = 1000000;
     /// Cubes laid by `place` commands.
     static constexpr int kMaxPlacedCubes = 256;

@@ -203,6 +203,20 @@ TEST_F(ReplayFormatTest, AGameThatStoppedWhileRecordedReplaysUpToItsLastWholeLin
     EXPECT_GE(r->FrameCount(), 150 - 60) << "a run of eventless frames reaches the file too";
 }
 
+TEST_F(ReplayFormatTest, ARecordingEndsWholeAtTheLongestAReplayReads) {
+    const std::string path = (dir_ / "long.pxr").string();
+    std::string error;
+    auto w = ReplayWriter::Create(path, {"0.1.0"}, error);
+    ASSERT_TRUE(w) << error;
+    for (std::int64_t i = 0; i < ReplayFormat::kMaxFrames + 100; ++i) w->Frame(i % 2 ? 0.016f : 0.017f);
+    EXPECT_TRUE(w->Finish());
+    std::ifstream in(path, std::ios::binary);
+    auto r = Read(std::string(std::istreambuf_iterator<char>(in), {}), error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_FALSE(r->cutShort);
+    EXPECT_EQ(r->FrameCount(), ReplayFormat::kMaxFrames);
+}
+
 // Numbers that do not fit the game's types are refused before they are
 // converted (sanitize-clang checks that none is converted on the way).
 TEST_F(ReplayFormatTest, AForgedRecordingIsRefusedWithTheReason) {
@@ -244,13 +258,15 @@ TEST_F(ReplayFormatTest, AForgedRecordingIsRefusedWithTheReason) {
         {"the largest float as a frame", frames("f h7f7fffff\n"), "bad frame time"},
         {"not a number as a frame", frames("f h7fc00000\n"), "bad frame time"},
         {"a frame longer than a day", frames("f 86401000000\n"), "bad frame time"},
-        {"a hundred million frames", frames("f h3c888889*100000000\n"), "more than 1296000 frames"},
+        {"a hundred million frames", frames("f h3c888889*100000000\n"), "more than 432000 frames"},
         {"more than a year", frames("f 86400000000*400\n"), "more than a year"},
         {"the clock at 2^63", frames("f 16702 w9223372036854775807\n"), "unknown event"},
         {"the clock at -2^63", frames("f 16702 w-9223372036854775808\n"), "unknown event"},
         {"a pointer far off", frames("f 16702 d1e30,5\n"), "unknown event"},
         {"too many cubes", frames(placed), "more than 256 cubes"},
         {"shot", frames("f 16702 c:shot%20/tmp/v.txt\n"), "'shot /tmp/v.txt' is not one a recording holds"},
+        {"shot behind a line break", frames("f 16702 c:place%201%200%200%0Ashot%20/tmp/v.txt\n"),
+         "is not one a recording holds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
