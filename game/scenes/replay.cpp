@@ -253,10 +253,13 @@ std::int64_t WholeNumber(const nlohmann::json& v, std::int64_t lo, std::int64_t 
     throw Damaged(what + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 
+bool IsStartFileName(const std::string& name);
+
 void CheckFile(const std::string& name, const std::string& text, std::string& bytes) {
-    // Names are plain file names: a recording never writes outside its folder.
+    // Names are plain file names: a recording never writes outside its
+    // folder, nor a file the recorder leaves out (the preferences' database).
     if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
-        name == "." || name == ".." || name == kDeviceIdFile || !FromBase64(text, bytes))
+        name == "." || name == ".." || !IsStartFileName(name) || !FromBase64(text, bytes))
         throw Damaged("bad data-folder file '" + name + "'");
     if (bytes.size() > ReplayFormat::kMaxStartFileBytes)
         throw Damaged("data-folder file '" + name + "' is larger than " +
@@ -314,11 +317,10 @@ bool StartFromJson(const nlohmann::json& j, ReplayStart& s, std::string& error) 
     return true;
 }
 
-bool IsStartFile(const fs::directory_entry& entry) {
-    if (!entry.is_regular_file()) return false;
-    const std::string name = entry.path().filename().string();
-    // The preferences travel as values; databases, logs and temporaries are
-    // not read at start.
+// A file of the data folder that the game reads at its start. The
+// preferences travel as values; the device id stays on the device; databases,
+// logs and temporaries are not read at start.
+bool IsStartFileName(const std::string& name) {
     auto ends = [&](std::string_view tail) {
         return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     };
@@ -326,6 +328,10 @@ bool IsStartFile(const fs::directory_entry& entry) {
     if (ends(".db") || ends(".db-wal") || ends(".db-shm") || ends(".jsonl")) return false;
     if (name.find(".tmp") != std::string::npos || name.find(".broken") != std::string::npos) return false;
     return true;
+}
+
+bool IsStartFile(const fs::directory_entry& entry) {
+    return entry.is_regular_file() && IsStartFileName(entry.path().filename().string());
 }
 
 }  // namespace

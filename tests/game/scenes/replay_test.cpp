@@ -254,6 +254,7 @@ TEST_F(ReplayFormatTest, AForgedRecordingIsRefusedWithTheReason) {
         {"too many files", header([&](auto& j) { j["files"] = many; }), "more than 64"},
         {"a file too large", header([&](auto& j) { j["files"] = {{"big", big}}; }), "larger than"},
         {"the device id", header([](auto& j) { j["files"] = {{"device-id", "YWJj"}}; }), "device-id"},
+        {"a preferences database", header([](auto& j) { j["files"] = {{"prefs.db", "YWJj"}}; }), "prefs.db"},
         {"a save that is none", header([](auto& j) { j["saves"] = {{"notes", "YWJj"}}; }), "not a save file"},
         {"the largest float as a frame", frames("f h7f7fffff\n"), "bad frame time"},
         {"not a number as a frame", frames("f h7fc00000\n"), "bad frame time"},
