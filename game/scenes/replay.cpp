@@ -103,6 +103,24 @@ std::string Escape(std::string_view s) {
     return out;
 }
 
+// Text from a recording in a message: quoted, with control characters
+// escaped (a line break or a terminal's control code stays out of the
+// one-line reason), and cut short.
+std::string Quoted(std::string_view s) {
+    const std::size_t kShown = 80;
+    std::string out = "'";
+    for (unsigned char c : s.substr(0, kShown)) {
+        if (c >= ' ' && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out + (s.size() > kShown ? "...'" : "'");
+}
+
 bool Unescape(std::string_view s, std::string& out) {
     out.clear();
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -260,9 +278,9 @@ void CheckFile(const std::string& name, const std::string& text, std::string& by
     // folder, nor a file the recorder leaves out (the preferences' database).
     if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
         name == "." || name == ".." || !IsStartFileName(name) || !FromBase64(text, bytes))
-        throw Damaged("bad data-folder file '" + name + "'");
+        throw Damaged("bad data-folder file " + Quoted(name));
     if (bytes.size() > ReplayFormat::kMaxStartFileBytes)
-        throw Damaged("data-folder file '" + name + "' is larger than " +
+        throw Damaged("data-folder file " + Quoted(name) + " is larger than " +
                       std::to_string(ReplayFormat::kMaxStartFileBytes) + " bytes");
 }
 
@@ -280,15 +298,15 @@ bool StartFromJson(const nlohmann::json& j, ReplayStart& s, std::string& error) 
             if (!e.is_object() || !ReadTextField(e, "k", key)) throw Damaged("a preference without a key");
             if (e.contains("i")) {
                 s.prefs.emplace_back(
-                    key, static_cast<int>(WholeNumber(e["i"], INT32_MIN, INT32_MAX, "preference '" + key + "'")));
+                    key, static_cast<int>(WholeNumber(e["i"], INT32_MIN, INT32_MAX, "preference " + Quoted(key))));
             } else if (e.contains("f")) {
                 const nlohmann::json& f = e["f"];
                 if (!f.is_number() || !(std::fabs(f.get<double>()) <= std::numeric_limits<float>::max()))
-                    throw Damaged("preference '" + key + "' is not a float");
+                    throw Damaged("preference " + Quoted(key) + " is not a float");
                 s.prefs.emplace_back(key, static_cast<float>(f.get<double>()));
             } else {
                 std::string text;
-                if (!ReadTextField(e, "s", text)) throw Damaged("preference '" + key + "' has no value");
+                if (!ReadTextField(e, "s", text)) throw Damaged("preference " + Quoted(key) + " has no value");
                 s.prefs.emplace_back(key, text);
             }
         }
@@ -306,7 +324,7 @@ bool StartFromJson(const nlohmann::json& j, ReplayStart& s, std::string& error) 
                 std::string bytes;
                 CheckFile(name, text.is_string() ? text.get<std::string>() : std::string("?"), bytes);
                 if (std::string_view(member) == "saves" && !SaveGameManager::IsSaveFile(name))
-                    throw Damaged("'" + name + "' is not a save file");
+                    throw Damaged(Quoted(name) + " is not a save file");
                 into.emplace_back(name, std::move(bytes));
             }
         }
@@ -435,7 +453,7 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
         return std::nullopt;
     }
     if (r.start.build != build) {
-        error = "recorded with version " + r.start.build + " of the game; this is version " + build;
+        error = "recorded with version " + Quoted(r.start.build) + " of the game; this is version " + build;
         return std::nullopt;
     }
     std::int64_t frames = 0, events = 0;
@@ -460,10 +478,10 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
         std::vector<ReplayEvent> lineEvents;
         for (std::size_t w = trailing ? 1 : 2; w < words.size(); ++w) {
             ReplayEvent e;
-            if (!ParseEvent(words[w], e)) return bad("unknown event '" + std::string(words[w]).substr(0, 80) + "'");
+            if (!ParseEvent(words[w], e)) return bad("unknown event " + Quoted(words[w]));
             if (e.kind == ReplayEvent::Kind::Command) {
                 if (!IsRecordedCommand(e.text))
-                    return bad("the command '" + e.text.substr(0, 80) + "' is not one a recording holds");
+                    return bad("the command " + Quoted(e.text) + " is not one a recording holds");
                 if (e.text.rfind("place ", 0) == 0 && ++placed > kMaxPlacedCubes)
                     return bad("more than " + std::to_string(kMaxPlacedCubes) + " cubes placed");
             }
@@ -481,7 +499,7 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
                 return bad("bad repeat count");
             delta = delta.substr(0, star);
         }
-        if (!ParseDelta(delta, f.delta)) return bad("bad frame time '" + std::string(delta).substr(0, 80) + "'");
+        if (!ParseDelta(delta, f.delta)) return bad("bad frame time " + Quoted(delta));
         if (f.repeat > kMaxFrames - frames) return bad("more than " + std::to_string(kMaxFrames) + " frames");
         frames += f.repeat;
         seconds += static_cast<double>(f.delta) * static_cast<double>(f.repeat);

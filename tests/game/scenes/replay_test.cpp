@@ -113,7 +113,7 @@ TEST_F(ReplayFormatTest, AnythingButAWholeRecordingOfThisBuildIsRefused) {
         {"empty", "", "empty"},
         {"not ours", "hello\n", "not a Pellix recording"},
         {"other format", version, "format version 1"},
-        {"other build", Write("0.0.9"), "version 0.0.9 of the game"},
+        {"other build", Write("0.0.9"), "version '0.0.9' of the game"},
         {"damaged", flipped, "damaged"},
         {"a frame after the end line", afterEnd, "damaged"},
         {"cut inside its start", good.substr(0, good.find('\n') + 20), "cut short before its start"},
@@ -267,13 +267,15 @@ TEST_F(ReplayFormatTest, AForgedRecordingIsRefusedWithTheReason) {
         {"too many cubes", frames(placed), "more than 256 cubes"},
         {"shot", frames("f 16702 c:shot%20/tmp/v.txt\n"), "'shot /tmp/v.txt' is not one a recording holds"},
         {"shot behind a line break", frames("f 16702 c:place%201%200%200%0Ashot%20/tmp/v.txt\n"),
-         "is not one a recording holds"},
+         "'place 1 0 0%0Ashot /tmp/v.txt' is not one a recording holds"},
+        {"a terminal's control code", frames("f 16702 x\x1b[2J\n"), "unknown event 'x%1B[2J'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(Read(c.text, error)) << "cut short";
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "a reason is one line: " << error;
         error.clear();
         EXPECT_FALSE(Read(Sealed(c.text, 1), error)) << "sealed";
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
