@@ -78,6 +78,7 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
             engine::Log::Error(recordError_);
     }
     engine::Screen::SetTopCutout(options.safeAreaTop);
+    engine::Screen::SetBottomInset(options.safeAreaBottom);
     engine::Audio::Close();
     if (options.soundDevice) {
         std::string error;
@@ -119,6 +120,7 @@ void GameApp::BuildGameScene(engine::World& world) {
 nlohmann::json GameOptions::LaunchSettings() const {
     return {{"developmentKeys", developmentKeys},
             {"safeAreaTop", safeAreaTop},
+            {"safeAreaBottom", safeAreaBottom},
             {"gameServices", gameServices},
             {"services", static_cast<bool>(makeServices)},
             {"ads", adsSettings},
@@ -144,6 +146,11 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
         if (!notch.is_number() || !(notch.get<double>() >= 0 && notch.get<double>() <= 960))
             throw std::runtime_error("a notch of " + notch.dump() + " px");
         safeAreaTop = static_cast<float>(notch.get<double>());
+        // Recordings from before the bottom inset have none.
+        const nlohmann::json& bottom = launch.value("safeAreaBottom", nlohmann::json(0.0));
+        if (!bottom.is_number() || !(bottom.get<double>() >= 0 && bottom.get<double>() <= 960))
+            throw std::runtime_error("a bottom inset of " + bottom.dump() + " px");
+        safeAreaBottom = static_cast<float>(bottom.get<double>());
         gameServices = launch.at("gameServices").get<bool>();
         if (!launch.at("services").get<bool>()) makeServices = nullptr;
         adsSettings = launch.at("ads").get<std::string>();
@@ -238,8 +245,7 @@ void GameApp::WindowClosed() {
 bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
-    renderer.SetCamera(GameScene::MainCamera());
-    engine_->Render(renderer);
+    engine_->Render(renderer, &GameScene::MainCamera);
 }
 
 void GameApp::Pause(bool paused) {
@@ -250,8 +256,9 @@ void GameApp::Pause(bool paused) {
 }
 
 bool GameApp::Screenshot(const std::string& path, std::string* error) {
-    if (!offscreen_) {
-        offscreen_ = engine::Renderer::CreateHeadless(kHeadlessWidth, kHeadlessHeight, error);
+    const int w = engine::Screen::outputWidth(), h = engine::Screen::outputHeight();
+    if (!offscreen_ || offscreen_->Width() != w || offscreen_->Height() != h) {
+        offscreen_ = engine::Renderer::CreateHeadless(w, h, error);
         if (!offscreen_) return false;
     }
     Render(*offscreen_);

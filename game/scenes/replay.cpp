@@ -368,7 +368,7 @@ bool ReplayFormat::IsRecordedCommand(std::string_view line) {
     for (unsigned char c : line)
         if (c < ' ' || c == 0x7f) return false;
     const std::string_view name = line.substr(0, line.find(' '));
-    return name == "place" || name == "pref" || name == "ads" || name == "play";
+    return name == "place" || name == "pref" || name == "ads" || name == "play" || name == "screen";
 }
 
 std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& build,

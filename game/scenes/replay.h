@@ -136,7 +136,8 @@ public:
     static constexpr std::size_t kMaxBytes = 64u << 20;
     /// Where a recorded pointer may be: the 1080×1920 screen and well beyond.
     static constexpr float kMaxPosition = 100000.0f;
-    /// The script commands a recording holds (what the recorder writes);
+    /// The script commands a recording holds (what the recorder writes:
+    /// place, pref, ads, play, screen);
     /// any other makes it damaged.
     static bool IsRecordedCommand(std::string_view commandLine);
 

@@ -289,7 +289,7 @@ TEST_F(ReplayFormatTest, AForgedRecordingIsRefusedWithTheReason) {
         EXPECT_FALSE(Read(frames("f 16702 c:" + escaped + "\n"), error));
         EXPECT_NE(error.find("is not one a recording holds"), std::string::npos) << error;
     }
-    for (const char* command : {"place 1 0 0", "pref coins 5", "ads finish", "play"}) {
+    for (const char* command : {"place 1 0 0", "pref coins 5", "ads finish", "play", "screen 1080 2400"}) {
         SCOPED_TRACE(command);
         std::string escaped = command;
         for (std::size_t at; (at = escaped.find(' ')) != std::string::npos;) escaped.replace(at, 1, "%20");
