@@ -10,6 +10,7 @@
 #include "game/audio_ui/audio_system.h"
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/persistence/game_data.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix {
 
@@ -37,15 +38,27 @@ void CoinHolder::Spend(CoinHolder* holder, int price) {
     else GameData::IncreaseGem(-price);
 }
 
+CoinHolder& CoinHolder::Seen() {
+    // A credit can land on a counter that a pop-up opened since has hidden
+    // (a reward paid after the video closed): the counter on top counts it.
+    StateManager* sm = StateManager::instance();
+    CoinHolder* shown = sm ? sm->ShownCoinHolder() : nullptr;
+    if (!shown || shown == this) return *this;
+    UpdateCoinQuanlity();
+    return *shown;
+}
+
 void CoinHolder::IncreaseGem(int volume) {
     GameData::IncreaseGem(volume);
-    engine::Routines().Start(CountRoutine(volume, true), this);
+    CoinHolder& seen = Seen();
+    engine::Routines().Start(seen.CountRoutine(volume, true), &seen);
 }
 
 void CoinHolder::DecreaseGem(int volume) {
     GameData::IncreaseGem(volume);
     AudioSystem::playEffect("coin_use", 1);
-    engine::Routines().Start(CountRoutine(volume, false), this);
+    CoinHolder& seen = Seen();
+    engine::Routines().Start(seen.CountRoutine(volume, false), &seen);
 }
 
 engine::Routine CoinHolder::CountRoutine(int volume, bool credit) {

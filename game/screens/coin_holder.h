@@ -51,6 +51,8 @@ public:
     int FlyingCount() const { return flying_; }
 
 private:
+    /// The counter where this one's change is seen: itself, or the one on top.
+    CoinHolder& Seen();
     /// A credit first waits, plays "coin_get" and flies its coins.
     engine::Routine CountRoutine(int volume, bool credit);
     void FlyCoin(int i);

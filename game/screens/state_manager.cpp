@@ -280,23 +280,41 @@ const GameState* ScreenOf(const CoinHolder& c) {
 }
 }  // namespace
 
-void StateManager::ShowOneCoinCounter() {
+int StateManager::ShowingLevel(const GameState* screen) const {
     // Bottom first: the in-game screen, then the pop-ups that are open and not closing.
-    std::vector<const GameState*> showing;
-    if (_currentGameState) showing.push_back(_currentGameState);
-    for (const GameState* p : _showingPopups)
-        if (p->Openings().IsOpen()) showing.push_back(p);
-    auto level = [&](const GameState* s) -> int {
-        auto it = std::find(showing.begin(), showing.end(), s);
-        return it == showing.end() ? -1 : static_cast<int>(it - showing.begin());
-    };
+    int level = 0;
+    if (_currentGameState) {
+        if (screen == _currentGameState) return level;
+        ++level;
+    }
+    for (const GameState* p : _showingPopups) {
+        if (!p->Openings().IsOpen()) continue;
+        if (p == screen) return level;
+        ++level;
+    }
+    return -1;
+}
+
+CoinHolder* StateManager::ShownCoinHolder() const {
+    CoinHolder* shown = nullptr;
     int top = -1;
-    for (CoinHolder* c : CoinHolders)
-        if (c) top = std::max(top, level(ScreenOf(*c)));
+    for (CoinHolder* c : CoinHolders) {
+        if (!c) continue;
+        if (int at = ShowingLevel(ScreenOf(*c)); at > top) {
+            top = at;
+            shown = c;
+        }
+    }
+    return shown;
+}
+
+void StateManager::ShowOneCoinCounter() {
+    const CoinHolder* shown = ShownCoinHolder();
+    const int top = shown ? ShowingLevel(ScreenOf(*shown)) : -1;
     // A screen that is not showing keeps its counter shown for when it opens.
     for (CoinHolder* c : CoinHolders) {
         if (!c) continue;
-        int at = level(ScreenOf(*c));
+        int at = ShowingLevel(ScreenOf(*c));
         c->SetShown(at < 0 || at == top);
     }
 }

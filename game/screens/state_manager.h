@@ -109,6 +109,9 @@ public:
     /// the top one that has a counter shows it (the counters lie in one
     /// place), those below are hidden.
     void UpdateCoinHolders();
+    /// The counter of the top showing screen that has one: where a change of
+    /// the balance is seen. None when no showing screen has a counter.
+    CoinHolder* ShownCoinHolder() const;
     void UpdatePiggyBankButton();
 
     // ---- General interstitial clock ------------------------------------------
@@ -131,6 +134,8 @@ private:
     void ApplyTimeScale();
     /// Shows the counter of the top open screen that has one, hides those below.
     void ShowOneCoinCounter();
+    /// Where each showing screen lies, bottom first (-1: not showing).
+    int ShowingLevel(const GameState* screen) const;
 
     GameState* _currentGameState = nullptr;
     bool _isBusy = false;

@@ -270,6 +270,21 @@ TEST_F(BoostersTest, AfterAPurchaseOneCounterShowsTheBalance) {
     }
 }
 
+// A credit through a counter that a pop-up has covered since (a video's reward
+// paid once the coin shop had opened over the screen that asked) is counted on
+// the counter in sight.
+TEST_F(BoostersTest, ACreditThroughACoveredCounterIsCountedOnTheOneInSight) {
+    CoinHolder* hud = Screen<StateGame>("Game")->CoinHolder;
+    SetCoins(400);
+    Open("Shop");
+    std::vector<CoinHolder*> seen = VisibleCoinCounters();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_NE(seen[0], hud);
+    hud->IncreaseGem(100);
+    Seconds(1.5f);
+    EXPECT_EQ(seen[0]->CoinValue->text, "500");
+}
+
 TEST_F(BoostersTest, AShopClosingWithStockHandsOverToItsBooster) {
     struct Case {
         const char* shop;
