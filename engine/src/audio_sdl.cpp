@@ -1,7 +1,6 @@
 #include "audio_sdl.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +32,6 @@ void QuietAlsaMessages() {
     // Left loaded: the handler must outlive every later use of the library.
 }
 
-constexpr int kFirstChannels = 32;
-// Past this many sounds at once, a new one is dropped rather than grown for.
-constexpr int kMaxChannels = 256;
 }  // namespace
 
 std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const Audio::DeviceSettings& settings,
@@ -55,45 +51,62 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const Audio::DeviceSettings
     int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (initialised != 0) return fail(std::string("no sound device: ") + SDL_GetError());
-    if (Mix_OpenAudioDevice(settings.frequency, AUDIO_S16SYS, settings.channels,
-                            settings.bufferFrames, nullptr, 0) != 0) {
-        std::string why = Mix_GetError();
+
+    std::unique_ptr<SdlMixerOutput> out(new SdlMixerOutput());
+    SDL_AudioSpec want{};
+    want.freq = settings.frequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(std::clamp(settings.channels, 1, 8));
+    want.samples = static_cast<Uint16>(std::clamp(settings.bufferFrames, 64, 8192));
+    want.callback = &SdlMixerOutput::Fill;
+    want.userdata = out.get();
+    // No changes allowed: SDL converts to whatever the hardware takes, so the
+    // bus always mixes in the format asked for.
+    SDL_AudioSpec have{};
+    out->frequency_ = want.freq;
+    out->channels_ = want.channels;
+    out->bus_ = std::make_unique<MixBus>(out->frequency_, out->channels_);
+    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (out->device_ == 0) {
+        std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("no sound device: " + why);
     }
-    std::unique_ptr<SdlMixerOutput> out(new SdlMixerOutput());
     const char* current = SDL_GetCurrentAudioDriver();
     out->driver_ = current ? current : driver;
-    Mix_QuerySpec(&out->frequency_, &out->format_, &out->channels_);
-    out->owner_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), kNoVoice);
+    SDL_PauseAudioDevice(out->device_, 0);
     return out;
 }
 
 SdlMixerOutput::~SdlMixerOutput() {
-    Mix_HaltChannel(-1);
-    for (auto& [id, c] : chunks_) Mix_FreeChunk(c->chunk);
-    chunks_.clear();
-    Mix_CloseAudio();
+    // Closing waits for SDL's thread, so the bus is not in use after it.
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlMixerOutput::ChunkFor(const AudioClip& clip) {
-    if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second->chunk;
+void SDLCALL SdlMixerOutput::Fill(void* self, Uint8* stream, int len) {
+    auto* out = static_cast<SdlMixerOutput*>(self);
+    const int frames = len / (2 * out->channels_);
+    std::lock_guard<std::mutex> lock(out->mutex_);
+    out->bus_->Render(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+std::shared_ptr<const std::vector<std::int16_t>> SdlMixerOutput::Converted(const AudioClip& clip) {
+    if (auto it = converted_.find(clip.id()); it != converted_.end()) return it->second;
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels()),
-                                  clip.frequency(), format_, static_cast<Uint8>(channels_),
+                                  clip.frequency(), AUDIO_S16SYS, static_cast<Uint8>(channels_),
                                   frequency_);
     if (built < 0) {
         Log::Warning("Cannot convert the sound " + clip.name() + ": " + SDL_GetError());
         return nullptr;
     }
-    auto c = std::make_unique<Converted>();
-    size_t len = clip.samples().size() * 2;
-    c->bytes.resize(len * static_cast<size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(c->bytes.data(), clip.samples().data(), len);
+    const size_t len = clip.samples().size() * 2;
+    std::vector<Uint8> bytes(len * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(bytes.data(), clip.samples().data(), len);
     size_t outLen = len;
     if (built == 1) {
-        cvt.buf = c->bytes.data();
+        cvt.buf = bytes.data();
         cvt.len = static_cast<int>(len);
         if (SDL_ConvertAudio(&cvt) != 0) {
             Log::Warning("Cannot convert the sound " + clip.name() + ": " + SDL_GetError());
@@ -101,71 +114,45 @@ Mix_Chunk* SdlMixerOutput::ChunkFor(const AudioClip& clip) {
         }
         outLen = static_cast<size_t>(cvt.len_cvt);
     }
-    c->chunk = Mix_QuickLoad_RAW(c->bytes.data(), static_cast<Uint32>(outLen));
-    if (!c->chunk) {
-        Log::Warning("Cannot load the sound " + clip.name() + ": " + Mix_GetError());
-        return nullptr;
-    }
-    Mix_Chunk* chunk = c->chunk;
-    chunks_[clip.id()] = std::move(c);
-    return chunk;
-}
-
-int SdlMixerOutput::FreeChannel() {
-    for (size_t ch = 0; ch < owner_.size(); ++ch)
-        if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
-    int have = static_cast<int>(owner_.size());
-    if (have >= kMaxChannels) return -1;
-    int now = Mix_AllocateChannels(std::min(kMaxChannels, have * 2));
-    owner_.resize(static_cast<size_t>(now), kNoVoice);
-    return now > have ? have : -1;
+    // Whole frames only, so that a loop starts again on the first channel.
+    const size_t frameBytes = 2 * static_cast<size_t>(channels_);
+    auto pcm = std::make_shared<std::vector<std::int16_t>>((outLen / frameBytes) * frameBytes / 2);
+    std::memcpy(pcm->data(), bytes.data(), pcm->size() * 2);
+    converted_[clip.id()] = pcm;
+    return pcm;
 }
 
 AudioOutput::Voice SdlMixerOutput::Play(const AudioClip& clip, float volume, bool loop) {
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk) return kNoVoice;
-    int ch = FreeChannel();
-    if (ch < 0) return kNoVoice;
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-        Log::Warning("Cannot play the sound " + clip.name() + ": " + Mix_GetError());
-        return kNoVoice;
-    }
+    auto pcm = Converted(clip);
+    if (!pcm) return kNoVoice;
     Voice v = Audio::NewVoiceId();
-    owner_[static_cast<size_t>(ch)] = v;
-    return v;
-}
-
-int SdlMixerOutput::ChannelOf(Voice voice) const {
-    if (voice == kNoVoice) return -1;
-    for (size_t ch = 0; ch < owner_.size(); ++ch)
-        if (owner_[ch] == voice) return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
-    return -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bus_->Play(v, std::move(pcm), volume, loop) ? v : kNoVoice;
 }
 
 void SdlMixerOutput::Pause(Voice voice) {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+    std::lock_guard<std::mutex> lock(mutex_);
+    bus_->Pause(voice);
 }
 
 void SdlMixerOutput::Resume(Voice voice) {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+    std::lock_guard<std::mutex> lock(mutex_);
+    bus_->Resume(voice);
 }
 
 void SdlMixerOutput::Stop(Voice voice) {
-    if (int ch = ChannelOf(voice); ch >= 0) {
-        Mix_HaltChannel(ch);
-        owner_[static_cast<size_t>(ch)] = kNoVoice;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    bus_->Stop(voice);
 }
 
 bool SdlMixerOutput::IsPlaying(Voice voice) const {
-    int ch = ChannelOf(voice);
-    return ch >= 0 && !Mix_Paused(ch);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bus_->Has(voice) && !bus_->IsPaused(voice);
 }
 
 bool SdlMixerOutput::IsPaused(Voice voice) const {
-    int ch = ChannelOf(voice);
-    return ch >= 0 && Mix_Paused(ch);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bus_->IsPaused(voice);
 }
 
 }  // namespace engine

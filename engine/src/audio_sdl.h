@@ -1,14 +1,17 @@
 #pragma once
-// The SDL mixer on a sound device: one mixer channel per playing voice.
+// The sound device through SDL: our own mix bus (headroom and a limiter, see
+// audio_mix.h) fills SDL's buffers from its audio thread.
+
+#include <SDL.h>
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "audio_mix.h"
 #include "engine/audio.h"
-
-struct Mix_Chunk;
 
 namespace engine {
 
@@ -31,21 +34,17 @@ public:
 
 private:
     SdlMixerOutput() = default;
-    /// The mixer channel that still plays `voice`, or -1.
-    int ChannelOf(Voice voice) const;
-    Mix_Chunk* ChunkFor(const AudioClip& clip);
-    int FreeChannel();
+    static void SDLCALL Fill(void* self, Uint8* stream, int len);
+    /// The clip in the device's format, converted once.
+    std::shared_ptr<const std::vector<std::int16_t>> Converted(const AudioClip& clip);
 
-    struct Converted {
-        std::vector<unsigned char> bytes;  // in the device's format; the chunk points here
-        Mix_Chunk* chunk = nullptr;
-    };
-    std::map<std::uint64_t, std::unique_ptr<Converted>> chunks_;
-    std::vector<Voice> owner_;  // the voice each mixer channel was last given
+    std::map<std::uint64_t, std::shared_ptr<const std::vector<std::int16_t>>> converted_;
+    SDL_AudioDeviceID device_ = 0;
     std::string driver_;
     int frequency_ = 0;
-    unsigned short format_ = 0;
     int channels_ = 0;
+    mutable std::mutex mutex_;  // the bus, between this thread and SDL's
+    std::unique_ptr<MixBus> bus_;
 };
 
 }  // namespace engine

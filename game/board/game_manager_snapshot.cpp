@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
@@ -64,11 +65,9 @@ std::string CheckNumber(const nlohmann::ordered_json& j, const Range& r) {
 }  // namespace
 
 bool GameManager::ParseSnapshot(const std::string& text, nlohmann::ordered_json& out, std::string& why) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        why = "not JSON";
-        return false;
-    }
+    std::optional<nlohmann::ordered_json> parsed = engine::json::Parse<nlohmann::ordered_json>(text, why);
+    if (!parsed) return false;
+    nlohmann::ordered_json& j = *parsed;
     if (!j.is_object()) {
         why = "not an object";
         return false;

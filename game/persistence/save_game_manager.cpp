@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/file_io.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "game/persistence/base64.h"
 #include "game/persistence/utility.h"
@@ -212,6 +213,10 @@ std::string SaveGameManager::ToJsonText(const LoadGameDictionary& dictionary) {
 
 std::optional<LoadGameDictionary> SaveGameManager::ParseJsonText(const std::string& text,
                                                                  std::string& error) {
+    if (engine::json::NestsDeeperThan(text)) {
+        error = "the document is nested deeper than " + std::to_string(engine::json::kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/file_io.h"
+#include "engine/json_read.h"
 #include "engine/preferences.h"
 #include "game/persistence/base64.h"
 
@@ -342,11 +343,13 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
     }
 
     Replay r;
-    nlohmann::json header = nlohmann::json::parse(lines[1], nullptr, false);
-    if (header.is_discarded() || !header.is_object()) {
-        error = "the recording is damaged (its start is not readable)";
+    std::string why;
+    std::optional<nlohmann::json> parsed = engine::json::Parse(lines[1], why);
+    if (!parsed || !parsed->is_object()) {
+        error = "the recording is damaged (its start is not readable" + (parsed ? "" : ": " + why) + ")";
         return std::nullopt;
     }
+    const nlohmann::json& header = *parsed;
     if (!StartFromJson(header, r.start, error)) {
         error = "the recording is damaged: " + error;
         return std::nullopt;
@@ -357,8 +360,8 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
     }
     for (std::size_t n = 2; n + 1 < lines.size(); ++n) {
         std::string_view line = lines[n];
-        auto bad = [&](const std::string& why) {
-            error = "the recording is damaged at line " + std::to_string(n + 1) + ": " + why;
+        auto bad = [&](const std::string& reason) {
+            error = "the recording is damaged at line " + std::to_string(n + 1) + ": " + reason;
             return std::nullopt;
         };
         std::vector<std::string_view> words;

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/app_paths.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/wall_clock.h"
 
@@ -104,8 +105,12 @@ std::vector<nlohmann::json> EventLog::Last(size_t count) {
         std::lock_guard lock(g_mutex);
         std::ifstream in(g_fd >= 0 ? g_path : Path());
         for (std::string l; std::getline(in, l);) {
-            auto j = nlohmann::json::parse(l, nullptr, false);
-            if (!j.is_discarded()) all.push_back(std::move(j));
+            std::string why;
+            if (auto j = engine::json::Parse(l, why))
+                all.push_back(std::move(*j));
+            else if (engine::json::NestsDeeperThan(l))
+                engine::Log::Warning("events: skipping a line of " + (g_fd >= 0 ? g_path : Path()) +
+                                     " that is " + why);
         }
     }
     if (all.size() > count) all.erase(all.begin(), all.end() - static_cast<long>(count));

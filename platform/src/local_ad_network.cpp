@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
+
 namespace platform {
 
 namespace {
@@ -23,11 +25,13 @@ std::optional<AdKind> AdKindFromString(const std::string& name) {
 // ---- Configuration ----------------------------------------------------------------
 
 std::optional<LocalAdConfig> LocalAdConfig::FromJson(const std::string& text, std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "the ads settings are not a JSON object";
+    std::string why;
+    std::optional<nlohmann::json> parsed = engine::json::Parse(text, why);
+    if (!parsed || !parsed->is_object()) {
+        error = "the ads settings are not a JSON object" + (parsed ? std::string() : " (" + why + ")");
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     LocalAdConfig c;
     auto number = [&](const nlohmann::json& v, const std::string& key, double lo, double hi,
                       double& out) {

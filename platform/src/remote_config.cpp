@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/app_paths.h"
+#include "engine/json_read.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "platform/firebase.h"
@@ -35,11 +36,13 @@ constexpr size_t kMaxBody = 1 << 20;
 std::string ActivePath() { return engine::AppPaths::PersistentDataPath() + "/" + RemoteConfig::kActiveFile; }
 
 bool ParseValues(const std::string& text, Values& out, std::string& error) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "the answer is not JSON";
+    std::string why;
+    std::optional<nlohmann::json> parsed = engine::json::Parse(text, why);
+    if (!parsed) {
+        error = "the answer is " + why;
         return false;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         error = "the answer is not a JSON object of keys and values";
         return false;
@@ -61,7 +64,7 @@ void LoadActiveLocked() {
     }
     if (!ParseValues(*text, g_active, error)) {
         g_active.clear();
-        engine::Log::Warning("remote config: ignoring the stored values: " + error);
+        engine::Log::Warning("remote config: ignoring the stored values of " + ActivePath() + ": " + error);
     }
 }
 

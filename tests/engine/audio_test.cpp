@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "audio_mix.h"
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/log.h"
@@ -106,7 +107,8 @@ TEST_F(AudioTest, APlayedClipIsMixedIntoTheDiskDriversFileAtItsVolumeAndEndsByIt
         peak = std::max(peak, std::abs(static_cast<int>(s)));
         if (s != 0) ++loud;
     }
-    EXPECT_NEAR(peak, 8000, 160) << "half volume is half the clip's loudness";
+    // Half volume, under the mix's fixed headroom.
+    EXPECT_NEAR(peak, 16000 * 0.5 * engine::MixBus::kHeadroom, 160);
     const size_t clipSamples = static_cast<size_t>(seconds * 44100) * 2;  // stereo out
     EXPECT_GE(loud, clipSamples * 9 / 10);
     EXPECT_LE(loud, clipSamples) << "played once, not repeated";

@@ -4,6 +4,10 @@
 #include "board_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tools/aim_policy.h"
 
@@ -12,8 +16,34 @@ using pellix::testing::BoardTest;
 
 using SoakTest = BoardTest;
 
+namespace {
+
+// PELLIX_SOAK_SEEDS="1-50" (or "3,7,11") soaks more games in one process than
+// CI has time for.
+std::vector<std::uint64_t> SoakSeeds() {
+    const char* env = std::getenv("PELLIX_SOAK_SEEDS");
+    if (!env || !*env) return {11, 12};
+    std::vector<std::uint64_t> seeds;
+    std::stringstream in(env);
+    for (std::string part; std::getline(in, part, ',');) {
+        const auto dash = part.find('-');
+        const std::uint64_t from = std::stoull(part.substr(0, dash));
+        const std::uint64_t to = dash == std::string::npos ? from : std::stoull(part.substr(dash + 1));
+        for (std::uint64_t s = from; s <= to; ++s) seeds.push_back(s);
+    }
+    return seeds;
+}
+
+}  // namespace
+
 TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
-    for (std::uint64_t seed : {11u, 12u}) {
+    for (std::uint64_t seed : SoakSeeds()) {
+        // Each game starts from a new player's folder: progress stored by
+        // the game before (coins, the piggy bank, the best score) opens other
+        // pop-ups, whose coin bursts draw from the same random stream as the
+        // deal, and the same seed would then deal other cubes.
+        app_.reset();
+        dir_ = pellix::testing::TempDir("pellix-soak");
         Boot(seed);
         gm->Play();
         std::map<std::pair<Block*, Block*>, int> touchingEqual;  // frames two equal cubes rested side by side

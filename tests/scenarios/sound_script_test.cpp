@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +22,12 @@ namespace fs = std::filesystem;
 
 struct Mix {
     size_t samples = 0;
-    size_t loud = 0;  // samples that are not silence
+    size_t loud = 0;     // samples that are not silence
+    size_t clipped = 0;  // samples cut off flat at full scale
     int peak = 0;
+    double squares = 0;  // over the loud samples
+    /// The loudness of what is heard (silence left out), dB below full scale.
+    double SoundRmsDb() const { return 10 * std::log10(squares / static_cast<double>(loud) / (32768.0 * 32768.0)); }
 };
 
 Mix ReadMix(const fs::path& raw) {
@@ -31,7 +37,9 @@ Mix ReadMix(const fs::path& raw) {
     while (f.read(reinterpret_cast<char*>(&v), 2)) {
         ++m.samples;
         if (v != 0) ++m.loud;
+        if (v >= 32767 || v <= -32767) ++m.clipped;
         m.peak = std::max(m.peak, std::abs(static_cast<int>(v)));
+        m.squares += static_cast<double>(v) * v;
     }
     return m;
 }
@@ -70,6 +78,29 @@ TEST(SoundScript, AMergeIsHeardInTheMixAndNothingIsWithTheSoundSwitchOff) {
             EXPECT_EQ(m.loud, 0u) << "silence, sample for sample";
         }
     }
+}
+
+// A cube landing on a pile as it merges, and a merge that sets off three
+// more: five effects or more at once, each made loud on its own.
+TEST(SoundScript, MergesAndCombosTogetherAreNeverCutOffAtFullScaleAndStayLoud) {
+    const std::string pileUp =
+        "play\nplace 0 0 0.5\nplace 0 0 1.52\nplace 1 1.1 0.5\nplace 2 2.2 0.5\nplace 3 -1.1 0.5\n"
+        "wait 3\ndown 540 1200\nmove 400 1200\nup\nwait 1\ndown 540 1200\nmove 700 1200\nup\nwait 1\n"
+        "place 0 1 3\nplace 0 1 4.1\nwait 3\nstate\nquit\n";
+    TempDir dir("pellix-sound-pileup");
+    fs::path raw = dir / "mix.raw";
+    ScriptResult r = RunScript(pileUp, dir, 1, "--audio-out '" + raw.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto states = r.States();
+    ASSERT_EQ(states.size(), 1u);
+    const auto& sounds = states[0]["sounds"];
+    for (const char* heard : {"put", "combo00", "combo01", "combo02", "combo03"})
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), heard), sounds.end()) << heard << " in " << sounds;
+    Mix m = ReadMix(raw);
+    ASSERT_GT(m.loud, 0u);
+    EXPECT_EQ(m.clipped, 0u) << "samples at full scale; peak " << m.peak;
+    EXPECT_GT(m.peak, 32768 / 2) << "the loudest moment within 6 dB of full scale";
+    EXPECT_GT(m.SoundRmsDb(), -24.0) << "what is heard is not far below the effects' own loudness";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 /// Sound playback. Clips are decoded PCM; an `AudioOutput` plays them on
-/// numbered voices. `Audio` holds the one output of the process: the SDL
-/// mixer on a sound device once `OpenDevice` succeeds, else a silent output
+/// numbered voices. `Audio` holds the one output of the process: an SDL
+/// sound device fed by our mix bus (headroom and a limiter, see
+/// src/audio_mix.h) once `OpenDevice` succeeds, else a silent output
 /// that keeps the state of every voice it is asked for (headless runs, and a
 /// desktop without a sound card). Main thread only.
 

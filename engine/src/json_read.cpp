@@ -1,0 +1,27 @@
+#include "engine/json_read.h"
+
+namespace engine::json {
+
+bool NestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            // Unbalanced text is not JSON; the parser refuses it.
+            if (depth > 0) --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine::json
