@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test setup build sanitize tsan sanitize-clang fuzz bench format clean
+.PHONY: play test setup build sanitize tsan sanitize-clang fuzz bench format clean web web-build web-setup web-test
 
 setup:
 	@bash scripts/setup.sh
@@ -40,6 +40,23 @@ bench: build
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# The browser build (see "The web build" in the README). `make web` builds it
+# into build/web/ and serves it on http://127.0.0.1:$(WEB_PORT).
+WEB_PORT ?= 8080
+web-setup: setup
+	@bash scripts/web/setup.sh
+
+web-build: web-setup
+	@bash scripts/web/build.sh
+
+web: web-build
+	@echo "web: serving build/web/ on http://127.0.0.1:$(WEB_PORT) (Ctrl-C stops)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# Plays the web build in headless Chromium over the DevTools protocol.
+web-test: web-build
+	@node tests/web/web_test.mjs --dir build/web $(ARGS)
 
 clean:
 	@rm -rf build

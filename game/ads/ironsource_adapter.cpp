@@ -1,5 +1,7 @@
 #include "game/ads/ironsource_adapter.h"
 
+#include <string_view>
+
 #include "engine/log.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/main_thread_dispatcher.h"
@@ -159,6 +161,7 @@ void IronSourceAdapter::OnApplicationPause(bool paused) {
 void IronSourceAdapter::RewardedVideoAdOpenedEvent() {
     Services::Get().TrackAdsShow(AdsType::RewardedVideo);
     mHaveRewarded = false;
+    videoEnded_ = false;
     mInterstitialShowing = true;
     mRewardedVideoShowing = true;
 }
@@ -186,6 +189,7 @@ void IronSourceAdapter::RewardedVideoAdClosedEvent() {
         }
     }
     mHaveRewarded = false;
+    videoEnded_ = false;
     mInterstitialShowing = false;
     mRewardedVideoShowing = false;
     engine::Log::Warning("RewardedVideoAdClosedEvent");
@@ -196,7 +200,9 @@ void IronSourceAdapter::EndLateRewardWait() {
     lateRewardWait_ = 0;
     AdResult callback = std::move(lateRewardCallback_);
     lateRewardCallback_ = nullptr;
-    if (callback) callback(false);
+    if (!callback) return;
+    staleRewardOwed_ = true;
+    callback(false);
 }
 
 void IronSourceAdapter::PayLateReward() {
@@ -216,14 +222,32 @@ void IronSourceAdapter::RewardedVideoAvailabilityChangedEvent(bool available) {
     InternalEventOnRewardAdsChanged().Raise(available);
 }
 
+bool IronSourceAdapter::TakeReward(const char* event) {
+    if (lateRewardCallback_) {
+        staleRewardOwed_ = false;
+        return true;
+    }
+    bool ended = std::string_view(event) == "ended";
+    if (mRewardedVideoShowing && mVideoRewardCallback && (ended || videoEnded_ || !staleRewardOwed_)) {
+        if (ended) videoEnded_ = true;
+        return true;
+    }
+    engine::Log::Warning(std::string("a rewarded video's ") + event +
+                         " came after its video was answered; it pays nothing");
+    staleRewardOwed_ = false;
+    return false;
+}
+
 void IronSourceAdapter::RewardedVideoAdEndedEvent() {
+    if (!TakeReward("ended")) return;
     mHaveRewarded = true;
     PayLateReward();
 }
 
 void IronSourceAdapter::RewardedVideoAdRewardedEvent() {
-    mHaveRewarded = true;
     engine::Log::Warning("RewardedVideoAdRewardedEvent");
+    if (!TakeReward("reward")) return;
+    mHaveRewarded = true;
     PayLateReward();
 }
 
@@ -233,6 +257,7 @@ void IronSourceAdapter::RewardedVideoAdShowFailedEvent() {
     mVideoRewardCallback = nullptr;
     if (callback) callback(false);
     mHaveRewarded = false;
+    videoEnded_ = false;
     mInterstitialShowing = false;
     mRewardedVideoShowing = false;
 }

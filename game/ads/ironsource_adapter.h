@@ -12,6 +12,12 @@
 /// A rewarded video closed before its reward arrived waits `kLateRewardGrace`
 /// of real time for a late reward before it reports false: some networks
 /// send the reward after the close.
+///
+/// A reward pays only the video it can belong to: the one on screen, or the
+/// closed one still waiting for it. One that comes later than that is
+/// dropped, also while the next video shows: a network's reward for the
+/// video on screen follows that video's end, so a reward before its end,
+/// after an earlier video went unpaid, is taken for that earlier one's.
 
 #include <memory>
 #include <vector>
@@ -93,6 +99,12 @@ private:
     AdResult lateRewardCallback_;
     std::string lateRewardReason_;
     engine::RoutineId lateRewardWait_ = 0;
+    /// A video answered false may still send its reward, late.
+    bool staleRewardOwed_ = false;
+    /// The video on screen has reported its end.
+    bool videoEnded_ = false;
+    /// A reward or an end event: true when it pays a video.
+    bool TakeReward(const char* event);
 };
 
 }  // namespace pellix

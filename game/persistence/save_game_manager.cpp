@@ -1,5 +1,7 @@
 #include "game/persistence/save_game_manager.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>

@@ -190,17 +190,21 @@ CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void
     // Flying coins start at the centre of the counter's parent: this holder.
     // Placed 20 px high: the screen's shifter brings it down clear of the edge or a notch.
     RectTransform* root = W::Node(screen, "CoinHolderRoot", W::kTopRight, {-190, -94}, {310, 100});
+    auto* group = root->gameObject().AddComponent<engine::ui::CanvasGroup>();
     engine::ui::Image* pill = W::Box(root->transform(), "CoinHolder", W::kCentre, {0, 0},
                                      {310, 100}, Color(0.02f, 0.04f, 0.16f, 0.42f), 50);
     pill->borderColor = Color(1, 1, 1, 0.16f);
     pill->borderWidth = 3;
     pill->raycastTarget = true;  // a tap on the counter is not a shot
     auto* holder = pill->gameObject().AddComponent<CoinHolder>();
+    holder->Group = group;
     engine::ui::Image* icon = W::Coin(pill->transform(), "CoinIcon", W::kLeft, {46, 0}, 84);
     holder->CoinTemplate = icon->rectTransform();
     holder->FlyingCoin = &kFlyingCoin;
-    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft, {168, 1},
-                                       {140, 80}, 50, W::kWhite, engine::TextAlign::Left);
+    // Clear of the "+" where there is one, so that no digit of the balance hides under it.
+    engine::ui::Text* value = W::Label(pill->transform(), "CoinValue", "0", W::kLeft,
+                                       shop ? Vec2{160, 1} : Vec2{168, 1}, shop ? Vec2{124, 80} : Vec2{140, 80},
+                                       50, W::kWhite, engine::TextAlign::Left);
     W::Shadowed(*value, 3);
     holder->CoinValue = value;
     if (shop) {

@@ -290,6 +290,7 @@ ShopHammer* ScreensScene::BuildShopHammer(engine::World& world) {
     auto* shop = BuildBoosterShop<ShopHammer>(world, &ScreensScene::BuildCoinCounter, "ShopHammer",
                                               "HAMMERS", W::kOrange, false, &stock);
     shop->HammerQuanlity = stock;
+    ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
 }
 
@@ -299,6 +300,7 @@ ShopHammerColor* ScreensScene::BuildShopHammerColor(engine::World& world) {
                                                    "ShopHammerColor", "COLOR HAMMERS", W::kPurple,
                                                    true, &stock);
     shop->HammerColorQuanlity = stock;
+    ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
 }
 

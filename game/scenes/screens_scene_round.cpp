@@ -150,6 +150,7 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
         Text* go2 = W::Label(*coin2.content, "Caption", "CONTINUE", W::kCentre, {0, 50}, {560, 60}, 48);
         W::Shadowed(*go2, 3);
         s->RevivePrice2 = CoinAmount(*coin2.content, {-14, -32}, 76, 60, "1000");
+        s->CoinOnlyPart = &only->gameObject();
         only->gameObject().SetActive(false);
 
         QuietButton(*c, {0, -400}, "NO THANKS", "OnNothanksClicked", [s] { s->OnNothanksClicked(); });

@@ -9,14 +9,12 @@
 namespace pellix {
 
 void BoosterShop::OnEnter(bool isAnim) {
-    acceptsPayment_ = true;
     ShowStock();
     Update();
     GameState::OnEnter(isAnim);
 }
 
 void BoosterShop::OnExit(bool isAnim) {
-    acceptsPayment_ = false;
     GameState::OnExit(isAnim);
     RefreshGameButton();
 }
@@ -27,7 +25,7 @@ void BoosterShop::Update() {
 }
 
 void BoosterShop::Buy(int price, int amount) {
-    if (!acceptsPayment_) {
+    if (!Openings().IsOpen()) {
         engine::Log::Warning(Name() + ": the shop is closing; the pack is not charged");
         return;
     }
@@ -48,14 +46,13 @@ void BoosterShop::OnPack1Clicked() { Buy(PACK1_PRICE, PACK1_AMOUNT); }
 void BoosterShop::OnPack2Clicked() { Buy(PACK2_PRICE, PACK2_AMOUNT); }
 
 void BoosterShop::OnFreeBoosterClicked() {
-    Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (!success) return;
-            AddStock(1);
-            ShowStock();
-            RefreshGameButton();
-        },
-        VideoReason());
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
+                                        if (!success) return;
+                                        AddStock(1);
+                                        ShowStock();
+                                        RefreshGameButton();
+                                    }),
+                                    VideoReason());
 }
 
 void BoosterShop::OnShopClicked() { StateManager::instance()->LoadPopup("Shop", true); }

@@ -33,9 +33,6 @@ public:
     /// The coin counter's "+": the coin shop.
     void OnShopClicked();
 
-    /// A pack payment would be taken now.
-    bool AcceptsPayment() const { return acceptsPayment_; }
-
     /// Writes the stock, then the base opening.
     void OnEnter(bool isAnim) override;
     /// The base closing, then the in-game stock badge.
@@ -53,7 +50,6 @@ protected:
 
 private:
     void Buy(int price, int amount);
-    bool acceptsPayment_ = false;
 };
 
 }  // namespace pellix

@@ -20,6 +20,13 @@ void CoinHolder::UpdateCoinQuanlity() {
     if (CoinValue) CoinValue->text = std::to_string(GameData::GetGem());
 }
 
+void CoinHolder::SetShown(bool shown) {
+    if (!Group) return;
+    Group->alpha = shown ? 1.0f : 0.0f;
+    Group->blocksRaycasts = shown;
+    Group->interactable = shown;
+}
+
 void CoinHolder::IncreaseGem(int volume) {
     GameData::IncreaseGem(volume);
     engine::Routines().Start(CountRoutine(volume, true), this);

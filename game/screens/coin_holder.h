@@ -7,6 +7,7 @@
 
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/board/gpool_manager.h"
@@ -22,6 +23,13 @@ public:
     engine::ui::RectTransform* CoinTemplate = nullptr;
     /// How the pool makes a flying coin: a copy of the icon.
     const ObjectTemplate* FlyingCoin = nullptr;
+    /// The whole counter; hidden while a screen above shows its own counter
+    /// in the same place, so that one counter shows.
+    engine::ui::CanvasGroup* Group = nullptr;
+
+    /// Drawn and touchable, or neither.
+    void SetShown(bool shown);
+    bool Shown() const { return !Group || Group->alpha > 0; }
 
     /// CoinValue := the stored balance.
     void UpdateCoinQuanlity();

@@ -3,6 +3,7 @@
 #include "engine/tween.h"
 #include "engine/tween_shortcuts.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/screens/state_manager.h"
 
 namespace pellix {
 
@@ -44,6 +45,23 @@ void GameState::OnExit(bool /*isAnim*/) {
     engine::ui::DOFade(*_canvasGroup, 0.0f, 0.1f, Clock::Real).OnComplete([canvas] {
         if (canvas) canvas->SetEnabled(false);
     });
+}
+
+std::function<void(bool)> GameState::ForThisOpening(std::function<void(bool)> done) {
+    return [this, ticket = openings_.Ask(), done = std::move(done)](bool result) {
+        if (openings_.Holds(ticket) && done) done(result);
+    };
+}
+
+void GameState::CloseAfter(float seconds, std::function<void()> then) {
+    engine::Tweens().DelayedCall(
+        seconds,
+        [this, ticket = openings_.Ask(), then = std::move(then)] {
+            if (!openings_.Holds(ticket)) return;
+            StateManager::instance()->ExitPopUp(*this);
+            if (then) then();
+        },
+        Clock::Real);
 }
 
 }  // namespace pellix

@@ -4,12 +4,15 @@
 /// panel that animates when it opens. `StateManager` opens and closes screens
 /// by name; screens never call one another.
 
+#include <functional>
+
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/constant.h"
+#include "game/screens/answer_gate.h"
 
 namespace pellix {
 
@@ -42,9 +45,29 @@ public:
     /// The device's back key while this screen is on top: nothing.
     virtual void OnKeyBack() {}
 
+    // ---- Answers that belong to one opening ------------------------------------
+    /// Each opening of the screen is one occasion: `StateManager` opens it
+    /// before `OnEnter` and closes it as the screen begins to close.
+    AnswerGate& Openings() { return openings_; }
+    const AnswerGate& Openings() const { return openings_; }
+    /// Takes this opening's one answer (a payment, a choice, a reward): true
+    /// the first time, false once the opening is answered or over.
+    bool Settle() { return openings_.Settle(openings_.Ask()); }
+    /// `done` as an advert's answer for this opening: it runs only while the
+    /// opening that asked still shows, so a late answer after the player has
+    /// moved on, or to a later opening, does nothing.
+    std::function<void(bool)> ForThisOpening(std::function<void(bool)> done);
+    /// After `seconds` of real time, closes this very screen (never whichever
+    /// lies on top) and then runs `then`; nothing when the opening that asked
+    /// has ended by then.
+    void CloseAfter(float seconds, std::function<void()> then = {});
+
 protected:
     engine::ui::Canvas* _canvas = nullptr;
     engine::Vec2 _anchorMin{}, _anchorMax{};
+
+private:
+    AnswerGate openings_;
 };
 
 }  // namespace pellix

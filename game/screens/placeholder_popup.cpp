@@ -4,6 +4,6 @@
 
 namespace pellix {
 
-void PlaceholderPopup::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+void PlaceholderPopup::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 
 }  // namespace pellix

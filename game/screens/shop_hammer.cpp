@@ -22,7 +22,7 @@ void ShopHammer::RefreshGameButton() {
 
 void ShopHammer::OnCloseClick() {
     StateManager* sm = StateManager::instance();
-    sm->ExitPopUp();
+    sm->ExitPopUp(*this);
     if (Stock() > 0) sm->LoadPopup("BoosterHammer", true);
 }
 

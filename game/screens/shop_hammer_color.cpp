@@ -25,7 +25,7 @@ void ShopHammerColor::RefreshGameButton() {
 
 void ShopHammerColor::OnCloseClick() {
     StateManager* sm = StateManager::instance();
-    sm->ExitPopUp();
+    sm->ExitPopUp(*this);
     if (Stock() <= 0) return;
     int index = GameManager::instance()->GetLowestIndex();
     if (index == -1 || index > BlockIndexController::instance()->BotLimit() + 2) {

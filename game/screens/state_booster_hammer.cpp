@@ -90,7 +90,7 @@ void StateBoosterHammer::OnPointerUp() {
     GameManager::instance()->TerminateBlock(b);
     // Play resumes as the cube goes, so the pile settles while the pop-up fades.
     StateManager::instance()->LetTimeRun(this);
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     GameData::IncreaseHammeQuanlity(-1);
     if (StateGame* game = StateManager::instance()->StateGame) game->UpdateBoosterHammerQuanlity();
 }
@@ -103,12 +103,12 @@ void StateBoosterHammer::OnActionClick() {
     ClearHighlight();
     GameManager::instance()->TerminateBlock(b);
     StateManager::instance()->LetTimeRun(this);
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
 }
 
 void StateBoosterHammer::OnCloseClicked() {
     ClearHighlight();
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
 }
 
 }  // namespace pellix

@@ -85,7 +85,7 @@ void StateBoosterHammerColor::OnActionClick() {
     used_ = true;
     // Play resumes as the cubes go, so the pile settles while the pop-up fades.
     StateManager::instance()->LetTimeRun(this);
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     GameManager::instance()->TerminateBlockWithIndex(TerminatedIndex);
     GameData::IncreaseBoosterColorQuanlity(-1);
     if (StateGame* game = StateManager::instance()->StateGame) game->UpdateBoosterColorQuanlity();
@@ -93,7 +93,7 @@ void StateBoosterHammerColor::OnActionClick() {
 }
 
 void StateBoosterHammerColor::OnCloseClicked() {
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     GameManager::instance()->DisableHighlightBlockWithIndex(TerminatedIndex);
 }
 

@@ -19,7 +19,6 @@ std::string StateCompliment::Message(const std::string& number) {
 }
 
 void StateCompliment::OnEnter(bool isAnim) {
-    _answered = false;
     std::string number =
         ExtensionMethods::ConvertToSmallText(ExtensionMethods::ValueOfIndex(Index), 4);
     if (BlockNumber) BlockNumber->text = number;
@@ -47,7 +46,7 @@ void StateCompliment::Update() {
 
 void StateCompliment::Leave(int coins) {
     StateManager* screens = StateManager::instance();
-    screens->ExitPopUp();
+    screens->ExitPopUp(*this);
     DirectTo();
     pellix::CoinHolder* holder = screens->StateGame ? screens->StateGame->CoinHolder : nullptr;
     if (holder) holder->IncreaseGem(coins);
@@ -55,24 +54,20 @@ void StateCompliment::Leave(int coins) {
 }
 
 void StateCompliment::OnNoThanksClicked() {
-    if (_answered) return;
-    _answered = true;
+    if (!Settle()) return;
     if (GameManager::instance()->CanShowIntersGame())
-        Services::Get().ShowInterstitial([this](bool) { Leave(Constant::COMPLIMENT_COIN); },
+        Services::Get().ShowInterstitial(ForThisOpening([this](bool) { Leave(Constant::COMPLIMENT_COIN); }),
                                          "complimentNothanks", false);
     else
         Leave(Constant::COMPLIMENT_COIN);
 }
 
 void StateCompliment::OnMutipleClicked() {
-    if (_answered) return;
-    Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (!success || _answered) return;
-            _answered = true;
-            Leave(Constant::COMPLIMENT_VIDEO_COIN);
-        },
-        "complimentMultiple");
+    if (Openings().Settled()) return;
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
+                                        if (success && Settle()) Leave(Constant::COMPLIMENT_VIDEO_COIN);
+                                    }),
+                                    "complimentMultiple");
 }
 
 void StateCompliment::DirectTo() {

@@ -40,8 +40,6 @@ public:
 
 private:
     void Leave(int coins);
-    /// One reward per opening.
-    bool _answered = false;
 };
 
 }  // namespace pellix

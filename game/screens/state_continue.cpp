@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/log.h"
 #include "engine/tween.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/board/game_manager.h"
+#include "game/core/extension_methods.h"
 #include "game/core/services.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/coin_holder.h"
@@ -31,6 +33,8 @@ int StateContinue::Price() const {
 
 void StateContinue::UpdatePrice() {
     int price = Price();
+    if (!(price < 1000 ? CoinAndVideoPart : CoinOnlyPart))
+        engine::Log::Error("Continue: no layout for the price " + std::to_string(price));
     if (CoinAndVideoPart) CoinAndVideoPart->SetActive(price < 1000);
     if (CoinOnlyPart) CoinOnlyPart->SetActive(price >= 1000);
     if (RevivePrice1) RevivePrice1->text = std::to_string(price);
@@ -38,14 +42,18 @@ void StateContinue::UpdatePrice() {
 }
 
 void StateContinue::OnEnter(bool isAnim) {
-    _paid = false;
     UpdatePrice();
     StateGame* game = StateManager::instance()->StateGame;
     if (game && game->Best && Best) {
         Best->gameObject().SetActive(game->Best->gameObject().activeSelf());
         Best->text = game->Best->text;
     }
-    if (game && game->Score && Score) Score->text = game->Score->text;
+    // The board's own score, in the in-game screen's format: the in-game text
+    // may be part-way through its count-up, which this pop-up freezes.
+    if (Score) {
+        GameManager* gm = GameManager::instance();
+        Score->text = ExtensionMethods::ConvertToSmallText(gm ? gm->Score() : 0.0, 10);
+    }
     AudioSystem::playEffect("game_over_cartoon", 1);
     GameState::OnEnter(isAnim);
 }
@@ -56,42 +64,40 @@ void StateContinue::Update() {
 }
 
 void StateContinue::OnCoinContinueClicked() {
-    if (_paid) return;
+    if (Openings().Settled()) return;
     int price = Price();
     if (GameData::GetGem() < price) {
         StateManager::instance()->LoadPopup("Shop", true);
         return;
     }
-    _paid = true;
+    if (!Settle()) return;
     Services::Get().TrackEvent("continueWithCoin", {{"price", price}});
     if (CoinHolder) CoinHolder->DecreaseGem(-price);
     else GameData::IncreaseGem(-price);
-    engine::Tweens().DelayedCall(0.3f, [] {
-        StateManager::instance()->ExitPopUp();
+    CloseAfter(0.3f, [] {
         engine::Tweens().DelayedCall(0.5f, [] { GameManager::instance()->OnContinue(); }, Clock::Real);
-    }, Clock::Real);
+    });
 }
 
 void StateContinue::OnVideoContinueClicked() {
-    if (_paid) return;
-    Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (!success || _paid) return;
-            _paid = true;
-            StateManager::instance()->ExitPopUp();
-            engine::Tweens().DelayedCall(0.5f, [] { GameManager::instance()->OnContinue(); },
-                                         Clock::Real);
-        },
-        "playOn");
+    if (Openings().Settled()) return;
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
+                                        if (!success || !Settle()) return;
+                                        StateManager::instance()->ExitPopUp(*this);
+                                        engine::Tweens().DelayedCall(
+                                            0.5f, [] { GameManager::instance()->OnContinue(); },
+                                            Clock::Real);
+                                    }),
+                                    "playOn");
 }
 
 void StateContinue::OnNothanksClicked() {
-    if (_paid) return;
+    if (!Settle()) return;
     double score = GameManager::instance()->Score();
     bool newBest = score > GameData::GetHighestScore();
     // Stored now, so that leaving during the screens that follow keeps the record.
     GameData::SetHighestScore(score);
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     StateManager::instance()->LoadPopup(newBest ? "EndWithHighScore" : "GameOver", true);
 }
 

@@ -40,14 +40,6 @@ public:
     void OnVideoContinueClicked();
     void OnNothanksClicked();
     void OnShopClicked();
-
-    /// A continue was paid for during this opening (tests, state dump).
-    bool Paid() const { return _paid; }
-
-private:
-    /// One payment per opening: a second tap before the pop-up has closed
-    /// must not charge again.
-    bool _paid = false;
 };
 
 }  // namespace pellix

@@ -15,7 +15,6 @@ namespace pellix {
 using engine::Clock;
 
 void StateEndWithHighScore::OnEnter(bool isAnim) {
-    _claimed = false;
     if (Confetti) {
         engine::Transform& t = Confetti->transform();
         engine::Tweens().KillTarget(&t);
@@ -47,15 +46,11 @@ void StateEndWithHighScore::Update() {
 }
 
 void StateEndWithHighScore::Claim(int coins) {
-    if (_claimed) return;
-    _claimed = true;
+    if (!Settle()) return;
     StateManager::instance()->EnableShield();
     if (CoinHolder) CoinHolder->IncreaseGem(coins);
     else GameData::IncreaseGem(coins);
-    engine::Tweens().DelayedCall(1.3f, [] {
-        StateManager::instance()->ExitPopUp();
-        StateManager::instance()->LoadPopup("GameOver", true);
-    }, Clock::Real);
+    CloseAfter(1.3f, [] { StateManager::instance()->LoadPopup("GameOver", true); });
 }
 
 void StateEndWithHighScore::OnClaimClicked() { Claim(PRIZE); }

@@ -34,11 +34,8 @@ public:
     void OnClaimClicked();
     void OnClaimTripleClicked();
 
-    bool Claimed() const { return _claimed; }
-
 private:
     void Claim(int coins);
-    bool _claimed = false;
 };
 
 }  // namespace pellix

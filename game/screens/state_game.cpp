@@ -47,26 +47,31 @@ void StateGame::OnStartNewGame() {
 
 void StateGame::UpdateScoreText() {
     GameManager* gm = GameManager::instance();
-    engine::Routines().Start(CountUp(gm ? gm->Score() : 0.0), this);
+    // One count-up at a time, from what the text shows now to the new score.
+    if (countUp_) engine::Routines().Stop(countUp_);
+    countUp_ = engine::Routines().Start(CountUp(gm ? gm->Score() : 0.0), this);
 }
 
 engine::Routine StateGame::CountUp(double target) {
-    // A running count-up is left alone: they all take 0.3 s, so the one
-    // started last ends last and leaves the latest score.
     const double start = currentDisplayScore;
     const float duration = 0.3f;
     if (Score) Score->text = ExtensionMethods::ConvertToSmallText(start, 10);
     float t = 0;
     while (true) {
+        // Never left standing part-way: while anything holds game time (a
+        // pop-up, an advert) the text shows the score itself, never a number
+        // the score never was.
+        if (engine::Time::timeScale() == 0) break;
         co_await engine::NextFrame{};
         t += engine::Time::deltaTime();
-        if (t >= duration) break;
+        if (t >= duration || engine::Time::timeScale() == 0) break;
         double value = ExtensionMethods::Lerp(start, target, t / duration);
         currentDisplayScore = value;
         if (Score) Score->text = ExtensionMethods::ConvertToSmallText(value, 10);
     }
     currentDisplayScore = target;
     if (Score) Score->text = ExtensionMethods::ConvertToSmallText(target, 10);
+    countUp_ = 0;
 }
 
 void StateGame::UpdateBoosterHammerQuanlity() {
@@ -137,9 +142,11 @@ void StateGame::OnPiggyBankClicked() {
 }
 
 void StateGame::OnPiggyBankFreeCoinClicked() {
+    // The offer that asked pays, once, while it still shows: not one that ran
+    // out meanwhile, nor the next one.
     Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (!success) return;
+        [this, ticket = offer_.Ask()](bool success) {
+            if (!success || !offer_.Settle(ticket)) return;
             if (CoinHolder) CoinHolder->IncreaseGem(piggyBankPrize);
             HidePiggyFreeCoin(true);
         },

@@ -78,7 +78,8 @@ public:
 
     // ---- Called by the board and the booster screens ----------------------------
     void OnStartNewGame();
-    /// Counts the score text up to the board's score over 0.3 s of game time.
+    /// Counts the score text up to the board's score over 0.3 s of game time;
+    /// while game time is held the text shows the score at once.
     void UpdateScoreText();
     /// Shows the colour hammer with the cube of `index` while `index` is one of
     /// the three lowest spawnable indexes; hides it otherwise (and for −1).
@@ -117,6 +118,9 @@ private:
     engine::Routine CountUp(double target);
     void ArriveDiamond(engine::GameObject* diamond, int k, bool full);
     bool firstEnable_ = true;
+    engine::RoutineId countUp_ = 0;
+    /// Each showing of the piggy bank offer, for the video it asks for.
+    AnswerGate offer_;
 };
 
 }  // namespace pellix

@@ -20,7 +20,6 @@ std::string Small(double v) { return ExtensionMethods::ConvertToSmallText(v, 4);
 }  // namespace
 
 void StateGameOver::OnEnter(bool isAnim) {
-    _restarting = false;
     _previewing = false;
     AudioSystem::playEffect("game_over_cartoon", 1);
     GameState::OnEnter(isAnim);
@@ -56,26 +55,25 @@ void StateGameOver::Update() {
 }
 
 void StateGameOver::OnRestartClicked() {
-    if (_restarting) return;
-    _restarting = true;
-    auto restart = [] {
-        StateManager::instance()->ExitPopUp();
+    if (!Settle()) return;
+    auto restart = [this] {
+        StateManager::instance()->ExitPopUp(*this);
         GameManager::instance()->StartNewGame();
     };
     if (StateManager::instance()->CanShowInterGeneral())
-        Services::Get().ShowInterstitial([restart](bool) { restart(); }, "gameoverRestart", false);
+        Services::Get().ShowInterstitial(ForThisOpening([restart](bool) { restart(); }),
+                                         "gameoverRestart", false);
     else
         restart();
 }
 
 void StateGameOver::OnFreeCoinClickde() {
-    Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (!success) return;
-            if (CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
-            else GameData::IncreaseGem(Constant::VIDEO_COIN);
-        },
-        "FreeCoinEnd");
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
+                                        if (!success) return;
+                                        if (CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
+                                        else GameData::IncreaseGem(Constant::VIDEO_COIN);
+                                    }),
+                                    "FreeCoinEnd");
 }
 
 void StateGameOver::OnRateClicked() { RatingCotroller::Rate(); }

@@ -44,7 +44,6 @@ private:
     engine::Routine CountUp(double score);
     bool _countUpDone = false;
     bool _previewing = false;
-    bool _restarting = false;
 };
 
 }  // namespace pellix

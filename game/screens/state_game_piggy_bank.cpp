@@ -87,6 +87,7 @@ void StateGame::ShowPiggyFreeCoin() {
 }
 
 void StateGame::StartPiggyCountDown() {
+    offer_.Open();
     if (GameManager* gm = GameManager::instance()) gm->SetIsHasCoinOnBoard(false);
     piggyBankTimer = PiggyBankDiamondDuration;
     piggyBankStartCountDown = true;
@@ -96,6 +97,7 @@ void StateGame::StartPiggyCountDown() {
 }
 
 void StateGame::HidePiggyFreeCoin(bool isAnim) {
+    offer_.Close();
     piggyBankStartCountDown = false;
     if (CgPiggyBankVideo) CgPiggyBankVideo->blocksRaycasts = false;
     if (BoosterParent) engine::ui::DOSizeDelta(*BoosterParent, kBoosterBarSize, 0.3f, Clock::Game);

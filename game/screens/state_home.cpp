@@ -34,18 +34,17 @@ void StateHome::OnEnter(bool isAnim) {
 }
 
 void StateHome::OnPlayClick() {
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     GameManager::instance()->Play();
 }
 
 void StateHome::OnShopClicked() { StateManager::instance()->LoadPopup("Shop", true); }
 
 void StateHome::OnFreeCoinClicked() {
-    Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (success && CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
-        },
-        "homeFreeCoin");
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
+                                        if (success && CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
+                                    }),
+                                    "homeFreeCoin");
 }
 
 void StateHome::OnPiggyBankClick() { StateManager::instance()->LoadPopup("PiggyBank", true); }

@@ -35,7 +35,7 @@ void StateLeaderboard::OnEnter(bool isAnim) {
     GameState::OnEnter(isAnim);
 }
 
-void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 
 std::string StateLeaderboard::DayText(const std::string& isoDay) {
     static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -27,6 +27,7 @@ void StateManager::OnEnable() {
     }
     _currentGameState = StateGame;
     if (_currentGameState) {
+        _currentGameState->Openings().Open();
         if (_currentGameState->Canvas()) {
             _currentGameState->Canvas()->sortingOrder = kStateOrder;
             _currentGameState->Canvas()->SetEnabled(true);
@@ -76,8 +77,10 @@ engine::Routine StateManager::OpenRoutine(GameState* popup, bool isAnim) {
         c->sortingOrder = kPopupOrderBase + ++openCount_;
         c->SetEnabled(true);
     }
+    popup->Openings().Open();
     popup->OnEnter(isAnim);
     _showingPopups.push_back(popup);
+    ShowOneCoinCounter();
     ApplyTimeScale();
     co_await WaitForSeconds{popup->durationIn, Clock::Real};
     _isBusy = false;
@@ -87,16 +90,30 @@ engine::Routine StateManager::OpenRoutine(GameState* popup, bool isAnim) {
 void StateManager::ExitPopUp() {
     UpdateCoinHolders();
     UpdatePiggyBankButton();
-    engine::Routines().Start(CloseRoutine(), this);
+    engine::Routines().Start(CloseRoutine(_showingPopups.empty() ? nullptr : _showingPopups.back()),
+                             this);
 }
 
-engine::Routine StateManager::CloseRoutine() {
-    if (_showingPopups.empty()) {
+void StateManager::ExitPopUp(GameState& popup) {
+    if (std::find(_showingPopups.begin(), _showingPopups.end(), &popup) == _showingPopups.end()) {
+        engine::Log::Info("ExitPopUp: '" + popup.Name() + "' is not showing");
+        return;
+    }
+    UpdateCoinHolders();
+    UpdatePiggyBankButton();
+    engine::Routines().Start(CloseRoutine(&popup), this);
+}
+
+engine::Routine StateManager::CloseRoutine(GameState* top) {
+    if (!top) {
         engine::Log::Warning("NO CURRENT POP-UP");
         co_return;
     }
+    // One closing per opening: a second close in the meantime changes nothing.
+    if (!top->Openings().IsOpen()) co_return;
+    top->Openings().Close();
+    ShowOneCoinCounter();
     EnableShield();
-    GameState* top = _showingPopups.back();
     top->OnExit(true);
     co_await WaitForSeconds{top->durationOut, Clock::Real};
     // By identity: pop-ups opened meanwhile lie above it now.
@@ -116,8 +133,11 @@ engine::Routine StateManager::CloseAllRoutine() {
     }
     EnableShield();
     GameState* top = _showingPopups.back();
-    for (GameState* p : _showingPopups)
+    for (GameState* p : _showingPopups) {
+        p->Openings().Close();
         if (p != top && p->Canvas()) p->Canvas()->SetEnabled(false);
+    }
+    ShowOneCoinCounter();
     top->OnExit(true);
     co_await WaitForSeconds{0.4f, Clock::Real};
     if (top->Canvas()) top->Canvas()->SetEnabled(false);
@@ -125,6 +145,7 @@ engine::Routine StateManager::CloseAllRoutine() {
     if (IsTimeHeld()) timeHolds_.insert(kClosedAllHold);
     _showingPopups.clear();
     timeLetRun_.clear();
+    ShowOneCoinCounter();
     ApplyTimeScale();
     DisableShield();
 }
@@ -133,11 +154,13 @@ void StateManager::CloseAllNow() {
     // Transitions still running would otherwise finish later and undo this.
     engine::Routines().StopAll(this);
     for (GameState* p : _showingPopups) {
+        p->Openings().Close();
         engine::Tweens().KillTarget(p->_canvasGroup);
         if (p->Canvas()) p->Canvas()->SetEnabled(false);
     }
     _showingPopups.clear();
     timeLetRun_.clear();
+    ShowOneCoinCounter();
     timeHolds_.erase(kClosedAllHold);
     _isBusy = false;
     ApplyTimeScale();
@@ -195,8 +218,12 @@ engine::Routine StateManager::SwitchRoutine(GameState* next) {
         next->Canvas()->sortingOrder = kStateOrder;
         next->Canvas()->SetEnabled(true);
     }
+    next->Openings().Open();
     next->OnEnter(next->Name() != "Game");
-    if (old) old->OnExit(true);
+    if (old) {
+        old->Openings().Close();
+        old->OnExit(true);
+    }
     co_await WaitForSeconds{0.3f, Clock::Real};
     // The in-game screen stays drawn under every other state.
     if (old && old->Name() != "Game" && old->Canvas()) old->Canvas()->SetEnabled(false);
@@ -242,6 +269,36 @@ bool StateManager::IsShieldOn() const { return Shield && Shield->raycastTarget; 
 void StateManager::UpdateCoinHolders() {
     for (CoinHolder* c : CoinHolders)
         if (c) c->UpdateCoinQuanlity();
+    ShowOneCoinCounter();
+}
+
+namespace {
+const GameState* ScreenOf(const CoinHolder& c) {
+    for (const engine::Transform* t = &c.transform(); t; t = t->parent())
+        if (const auto* s = t->gameObject().GetComponent<GameState>()) return s;
+    return nullptr;
+}
+}  // namespace
+
+void StateManager::ShowOneCoinCounter() {
+    // Bottom first: the in-game screen, then the pop-ups that are open and not closing.
+    std::vector<const GameState*> showing;
+    if (_currentGameState) showing.push_back(_currentGameState);
+    for (const GameState* p : _showingPopups)
+        if (p->Openings().IsOpen()) showing.push_back(p);
+    auto level = [&](const GameState* s) -> int {
+        auto it = std::find(showing.begin(), showing.end(), s);
+        return it == showing.end() ? -1 : static_cast<int>(it - showing.begin());
+    };
+    int top = -1;
+    for (CoinHolder* c : CoinHolders)
+        if (c) top = std::max(top, level(ScreenOf(*c)));
+    // A screen that is not showing keeps its counter shown for when it opens.
+    for (CoinHolder* c : CoinHolders) {
+        if (!c) continue;
+        int at = level(ScreenOf(*c));
+        c->SetShown(at < 0 || at == top);
+    }
 }
 
 void StateManager::UpdatePiggyBankButton() {

@@ -54,7 +54,11 @@ public:
     /// An unknown name logs an error and changes nothing.
     void LoadPopup(const std::string& name, bool isAnim);
     /// Closes the top pop-up; it leaves the stack after its `durationOut`.
+    /// Nothing more when the top one is closing already.
     void ExitPopUp();
+    /// Closes this pop-up wherever it lies in the stack; those above it stay.
+    /// Nothing when it is not showing or is closing already.
+    void ExitPopUp(GameState& popup);
     /// Closes every pop-up within 0.4 s of real time; leaves game time as it
     /// is (see `kClosedAllHold`).
     void ExitPopUpAll();
@@ -101,6 +105,9 @@ public:
     /// A state switch or a pop-up opening is running.
     bool IsBusy() const { return _isBusy; }
 
+    /// Every counter shows the stored balance; of the showing screens, only
+    /// the top one that has a counter shows it (the counters lie in one
+    /// place), those below are hidden.
     void UpdateCoinHolders();
     void UpdatePiggyBankButton();
 
@@ -116,12 +123,14 @@ public:
 
 private:
     engine::Routine OpenRoutine(GameState* popup, bool isAnim);
-    engine::Routine CloseRoutine();
+    engine::Routine CloseRoutine(GameState* popup);
     engine::Routine CloseAllRoutine();
     engine::Routine SwitchRoutine(GameState* next);
     /// Sets the engine's time scale from what holds game time; called
     /// wherever any of that changes.
     void ApplyTimeScale();
+    /// Shows the counter of the top open screen that has one, hides those below.
+    void ShowOneCoinCounter();
 
     GameState* _currentGameState = nullptr;
     bool _isBusy = false;

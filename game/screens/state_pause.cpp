@@ -21,27 +21,27 @@ void StatePause::OnEnter(bool isAnim) {
 
 void StatePause::OnCloseClicked() {
     if (!StateManager::instance()->CanShowInterGeneral()) {
-        StateManager::instance()->ExitPopUp();
+        StateManager::instance()->ExitPopUp(*this);
         return;
     }
-    Services::Get().ShowInterstitial([](bool) { StateManager::instance()->ExitPopUp(); },
-                                     "PauseClose", false);
+    Services::Get().ShowInterstitial(
+        ForThisOpening([this](bool) { StateManager::instance()->ExitPopUp(*this); }), "PauseClose",
+        false);
 }
 
 void StatePause::OnRestartClicked() {
-    Services::Get().ShowInterstitial(
-        [](bool) {
-            StateManager::instance()->ExitPopUp();
-            GameManager::instance()->Restart();
-        },
-        "PauseRestart", false);
+    Services::Get().ShowInterstitial(ForThisOpening([this](bool) {
+                                         StateManager::instance()->ExitPopUp(*this);
+                                         GameManager::instance()->Restart();
+                                     }),
+                                     "PauseRestart", false);
 }
 
 void StatePause::OnHomeClicked() {
     GameManager* gm = GameManager::instance();
     gm->SaveGame(false);
     gm->SetIsStarted(false);
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     StateManager::instance()->LoadPopup("Home", true);
 }
 

@@ -46,6 +46,6 @@ void StatePiggyBank::OnExit(bool isAnim) {
         StateManager::instance()->UpdatePiggyBankButton();
 }
 
-void StatePiggyBank::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+void StatePiggyBank::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 
 }  // namespace pellix

@@ -21,13 +21,13 @@ void StateRating::OnEnter(bool isAnim) {
 }
 
 void StateRating::OnRateClicked() {
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     StateManager::instance()->LoadPopup("Compliment", true);
     RatingCotroller::Rate();
 }
 
 void StateRating::OnLaterClicked() {
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     StateManager::instance()->LoadPopup("Compliment", true);
 }
 

@@ -33,16 +33,16 @@ void StateShop::Update() {
     VideoReward->interactable = Services::Get().IsRewardAvailable();
 }
 
-void StateShop::OnCloseClicked() { StateManager::instance()->ExitPopUp(); }
+void StateShop::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 
 void StateShop::OnFreevideoClicked() {
-    Services::Get().ShowRewardVideo(
-        [this](bool success) {
-            if (!success) return;
-            if (CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
-            if (engine::GameObject* offer = OfferOf(VideoReward)) offer->SetActive(false);
-        },
-        "shopFreeCoin");
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
+                                        if (!success || !OfferShown()) return;
+                                        if (CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
+                                        if (engine::GameObject* offer = OfferOf(VideoReward))
+                                            offer->SetActive(false);
+                                    }),
+                                    "shopFreeCoin");
 }
 
 bool StateShop::OfferShown() const {

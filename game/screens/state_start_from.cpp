@@ -13,7 +13,6 @@ namespace pellix {
 using engine::Clock;
 
 void StateStartFrom::OnEnter(bool isAnim) {
-    _boosted = false;
     GameState::OnEnter(isAnim);
     if (moveablePanel)
         PanelAnimations::Show(*moveablePanel, eDirection::Left, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {},
@@ -27,36 +26,34 @@ void StateStartFrom::Update() {
 
 void StateStartFrom::Boost() {
     GameManager::instance()->StartWithBoost();
-    engine::Tweens().DelayedCall(0.5f, [] { StateManager::instance()->ExitPopUp(); }, Clock::Real);
+    CloseAfter(0.5f);
 }
 
 void StateStartFrom::OnBoostFreeClicked() {
-    if (_boosted) return;
-    // The boost is given whatever the video's outcome.
-    Services::Get().ShowRewardVideo(
-        [this](bool) {
-            if (_boosted) return;
-            _boosted = true;
-            Boost();
-        },
-        "startWithBoost");
+    if (Openings().Settled()) return;
+    // The boost is given whatever the video's outcome, but only while this
+    // offer still waits for it.
+    Services::Get().ShowRewardVideo(ForThisOpening([this](bool) {
+                                        if (Settle()) Boost();
+                                    }),
+                                    "startWithBoost");
 }
 
 void StateStartFrom::OnCoinBoostClicked() {
-    if (_boosted) return;
+    if (Openings().Settled()) return;
     if (GameData::GetGem() < BOOST_PRICE) {
         StateManager::instance()->LoadPopup("Shop", true);
         return;
     }
-    _boosted = true;
+    if (!Settle()) return;
     if (CoinHolder) CoinHolder->DecreaseGem(-BOOST_PRICE);
     else GameData::IncreaseGem(-BOOST_PRICE);
     Boost();
 }
 
 void StateStartFrom::OnStartClicked() {
-    if (_boosted) return;
-    StateManager::instance()->ExitPopUp();
+    if (!Settle()) return;
+    StateManager::instance()->ExitPopUp(*this);
 }
 
 }  // namespace pellix

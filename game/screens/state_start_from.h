@@ -28,13 +28,8 @@ public:
     void OnCoinBoostClicked();
     void OnStartClicked();
 
-    bool Boosted() const { return _boosted; }
-
 private:
     void Boost();
-    /// One boost per opening: a second tap before the offer closes must not
-    /// charge again.
-    bool _boosted = false;
 };
 
 }  // namespace pellix

@@ -24,7 +24,7 @@ void StateTerminate::OnEnter(bool isAnim) {
 }
 
 void StateTerminate::OnContinueClick() {
-    StateManager::instance()->ExitPopUp();
+    StateManager::instance()->ExitPopUp(*this);
     GameManager::instance()->Terminate();
 }
 

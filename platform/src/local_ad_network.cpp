@@ -125,7 +125,9 @@ std::optional<LocalAdConfig> LocalAdConfig::FromJson(const std::string& text, st
 
 LocalAdNetwork::LocalAdNetwork(LocalAdConfig config)
     : config_(std::move(config)), rng_(config_.seed * 0x9E3779B97F4A7C15ull + 1) {
+#if PELLIX_THREADS
     worker_ = std::thread([this] { Worker(); });
+#endif
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
@@ -134,7 +136,7 @@ LocalAdNetwork::~LocalAdNetwork() {
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 double LocalAdNetwork::Roll() {
@@ -189,9 +191,15 @@ void LocalAdNetwork::Advance(double seconds) {
 
     std::unique_lock lock(queueMutex_);
     now_ += seconds;
+#if PELLIX_THREADS
     std::uint64_t ticket = ++asked_;
     wake_.notify_all();
     done_.wait(lock, [&] { return answered_ >= ticket; });
+#else
+    // Without threads the main loop raises what is due itself, in the order
+    // the worker would.
+    RaiseDue(lock);
+#endif
 }
 
 double LocalAdNetwork::now() const {
@@ -205,27 +213,31 @@ void LocalAdNetwork::Worker() {
         wake_.wait(lock, [&] { return stop_ || answered_ != asked_; });
         if (stop_) return;
         std::uint64_t ticket = asked_;
-        double until = now_;
-        std::vector<Due> due;
-        auto split = std::stable_partition(queue_.begin(), queue_.end(),
-                                           [&](const Due& d) { return d.at > until + 1e-9; });
-        due.assign(std::make_move_iterator(split), std::make_move_iterator(queue_.end()));
-        queue_.erase(split, queue_.end());
-        std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
-            return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-        });
-        lock.unlock();
-        for (Due& d : due) {
-            {
-                std::lock_guard count(stateMutex_);
-                ++raised_;
-            }
-            d.raise();
-        }
-        lock.lock();
+        RaiseDue(lock);
         answered_ = ticket;
         done_.notify_all();
     }
+}
+
+void LocalAdNetwork::RaiseDue(std::unique_lock<std::mutex>& lock) {
+    double until = now_;
+    std::vector<Due> due;
+    auto split = std::stable_partition(queue_.begin(), queue_.end(),
+                                       [&](const Due& d) { return d.at > until + 1e-9; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(queue_.end()));
+    queue_.erase(split, queue_.end());
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+    });
+    lock.unlock();
+    for (Due& d : due) {
+        {
+            std::lock_guard count(stateMutex_);
+            ++raised_;
+        }
+        d.raise();
+    }
+    lock.lock();
 }
 
 // ---- The agent ----------------------------------------------------------------------

@@ -1,9 +1,15 @@
+#if PELLIX_THREADS
 #include <httplib.h>
+#else
+#include <emscripten/eventloop.h>
+#include <emscripten/fetch.h>
+#endif
 #include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -74,8 +80,34 @@ struct Fetch {
     std::condition_variable finished;
     bool ended = false;
     std::atomic<bool> delivered{false};
+#if PELLIX_THREADS
     httplib::Client* client = nullptr;
+#else
+    emscripten_fetch_t* request = nullptr;
+    long deadline = 0;
+#endif
 };
+
+/// The fetch's outcome, unless its deadline answered first.
+void Finish(Fetch& fetch, const std::function<void(FetchStatus)>& deliver, bool ok, Values values,
+            const std::string& error) {
+    if (fetch.delivered.exchange(true)) return;
+    {
+        std::lock_guard lock(g_mutex);
+        g_lastError = ok ? "" : error;
+        if (ok) g_fetched = std::move(values);
+    }
+    deliver(ok ? FetchStatus::Success : FetchStatus::Failure);
+}
+
+void TimedOut(Fetch& fetch, const std::function<void(FetchStatus)>& deliver, std::chrono::milliseconds timeout) {
+    if (fetch.delivered.exchange(true)) return;
+    {
+        std::lock_guard g(g_mutex);
+        g_lastError = "timed out after " + std::to_string(timeout.count()) + " ms";
+    }
+    deliver(FetchStatus::Failure);
+}
 
 bool FetchFile(const std::string& path, std::string& body, std::string& error) {
     struct stat st{};
@@ -89,6 +121,7 @@ bool FetchFile(const std::string& path, std::string& body, std::string& error) {
     return true;
 }
 
+#if PELLIX_THREADS
 bool FetchHttp(const std::string& url, std::chrono::milliseconds timeout, Fetch& fetch, std::string& body,
                std::string& error) {
     const std::string scheme = "http://";
@@ -135,6 +168,61 @@ bool FetchHttp(const std::string& url, std::chrono::milliseconds timeout, Fetch&
     }
     return true;
 }
+#else
+/// The browser's fetch, on the main loop: its answer and the deadline's
+/// timer are both events of the page, and the first of them decides.
+struct BrowserFetch {
+    std::shared_ptr<Fetch> fetch;
+    std::shared_ptr<std::function<void(FetchStatus)>> deliver;
+    std::chrono::milliseconds timeout;
+    bool answered = false;
+    bool deadlinePassed = false;
+};
+
+void BrowserFetchEnded(emscripten_fetch_t* request) {
+    auto* bf = static_cast<BrowserFetch*>(request->userData);
+    bool ok = request->status == 200;
+    std::string body, error;
+    if (!ok)
+        error = request->status == 0 ? std::string("request failed: ") + request->statusText
+                                      : "the server answered " + std::to_string(request->status);
+    else if (request->numBytes > kMaxBody) {
+        ok = false;
+        error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
+    } else {
+        body.assign(request->data, static_cast<size_t>(request->numBytes));
+    }
+    bf->fetch->request = nullptr;
+    emscripten_fetch_close(request);
+    emscripten_clear_timeout(bf->fetch->deadline);
+    Values values;
+    if (ok) ok = ParseValues(body, values, error);
+    Finish(*bf->fetch, *bf->deliver, ok, std::move(values), error);
+    delete bf;
+}
+
+void BrowserFetchDeadline(void* data) {
+    auto* bf = static_cast<BrowserFetch*>(data);
+    // Closing a fetch in flight aborts it; its callbacks then never come.
+    if (emscripten_fetch_t* request = std::exchange(bf->fetch->request, nullptr)) emscripten_fetch_close(request);
+    TimedOut(*bf->fetch, *bf->deliver, bf->timeout);
+    delete bf;
+}
+
+void StartBrowserFetch(const std::string& url, std::chrono::milliseconds timeout, std::shared_ptr<Fetch> fetch,
+                       std::shared_ptr<std::function<void(FetchStatus)>> deliver) {
+    auto* bf = new BrowserFetch{fetch, deliver, timeout};
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.onsuccess = BrowserFetchEnded;
+    attr.onerror = BrowserFetchEnded;
+    attr.userData = bf;
+    fetch->deadline = emscripten_set_timeout(BrowserFetchDeadline, static_cast<double>(timeout.count()), bf);
+    fetch->request = emscripten_fetch(&attr, url.c_str());
+}
+#endif
 }  // namespace
 
 void RemoteConfig::SetSource(std::string source) {
@@ -163,13 +251,25 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
     auto fetch = std::make_shared<Fetch>();
     auto deliver = std::make_shared<std::function<void(FetchStatus)>>(std::move(done));
 
+#if !PELLIX_THREADS
+    if (source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0) {
+        // Started from the main loop, as a worker would start it.
+        Tasks::Run([fetch, deliver, source, timeout] { StartBrowserFetch(source, timeout, fetch, deliver); });
+        return;
+    }
+#endif
     Tasks::Run([fetch, deliver, source, timeout] {
         std::string body, error;
         bool ok = false;
+#if !PELLIX_THREADS
+        (void)timeout;  // the browser's fetch has its own deadline
+#endif
         if (source.empty()) {
             error = "no remote configuration source";
+#if PELLIX_THREADS
         } else if (source.rfind("http://", 0) == 0) {
             ok = FetchHttp(source, timeout, *fetch, body, error);
+#endif
         } else if (source.find("://") != std::string::npos) {
             error = "unsupported address '" + source + "' (a file or an http:// address)";
         } else {
@@ -182,27 +282,18 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
             fetch->ended = true;
         }
         fetch->finished.notify_all();
-        if (fetch->delivered.exchange(true)) return;  // the deadline answered first
-        {
-            std::lock_guard lock(g_mutex);
-            g_lastError = ok ? "" : error;
-            if (ok) g_fetched = std::move(values);
-        }
-        (*deliver)(ok ? FetchStatus::Success : FetchStatus::Failure);
+        Finish(*fetch, *deliver, ok, std::move(values), error);
     });
 
     // A fetch that never ends counts as failed once its time is up.
     Tasks::Run([fetch, deliver, timeout] {
         std::unique_lock lock(fetch->mutex);
         if (fetch->finished.wait_for(lock, timeout, [&] { return fetch->ended; })) return;
+#if PELLIX_THREADS
         if (fetch->client) fetch->client->stop();
+#endif
         lock.unlock();
-        if (fetch->delivered.exchange(true)) return;
-        {
-            std::lock_guard g(g_mutex);
-            g_lastError = "timed out after " + std::to_string(timeout.count()) + " ms";
-        }
-        (*deliver)(FetchStatus::Failure);
+        TimedOut(*fetch, *deliver, timeout);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "game/board/game_manager.h"
 #include "game/core/services.h"
 #include "fake_services.h"
+#include "game/screens/coin_holder.h"
 #include "game/screens/finger.h"
 #include "game/screens/state_manager.h"
 
@@ -70,6 +71,25 @@ protected:
         engine::Input::PointerDown(r.check.centre);
         engine::Input::PointerUp();
         return ::testing::AssertionSuccess();
+    }
+    /// The coin counters a player sees: shown, on a screen that shows.
+    std::vector<CoinHolder*> VisibleCoinCounters() const {
+        std::vector<CoinHolder*> out;
+        for (CoinHolder* h : sm->CoinHolders) {
+            const GameState* screen = nullptr;
+            float alpha = 1;
+            for (const engine::Transform* t = &h->transform(); t && !screen; t = t->parent()) {
+                if (auto* g = t->gameObject().GetComponent<engine::ui::CanvasGroup>()) alpha *= g->alpha;
+                screen = t->gameObject().GetComponent<GameState>();
+            }
+            if (alpha > 0 && h->gameObject().activeInHierarchy() && screen && screen->Canvas() &&
+                screen->Canvas()->enabled())
+                out.push_back(h);
+        }
+        return out;
+    }
+    static engine::Rect OnScreen(const CoinHolder& h) {
+        return engine::ui::UiSystem::Current()->ToScreen(*h.gameObject().GetComponent<engine::ui::RectTransform>());
     }
     /// Closes the home pop-up and starts the round as its play button does.
     void PlayFromHome() {

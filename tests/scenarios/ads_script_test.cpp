@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "script_helper.h"
 #include "temp_dir.h"
@@ -81,6 +82,81 @@ INSTANTIATE_TEST_SUITE_P(Network, AdsLateReward,
                          ::testing::Values(LateReward{"HalfASecondLate", 0.5, 100},
                                            LateReward{"TooLate", 1.6, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+/// A column of cubes up to the spawn point and the wait for the warning: the round ends on "Continue".
+std::string EndRound() {
+    std::string s;
+    for (int i = 0; i < 9; ++i) s += "place " + std::to_string(i % 2 == 0 ? 8 : 9) + " 0 " + std::to_string(i) + ".5\n";
+    return s + "wait 9\n";
+}
+
+// An answer that comes late, after the player has moved on, acts on nothing:
+// not on the pop-up that asked, which is answered or gone, nor on the one now
+// on top, nor on the next video.
+struct LateAnswer {
+    const char* name;
+    const char* ads;  // the network's settings
+    std::string script;
+    std::function<void(const nlohmann::json& last)> check;
+};
+
+void PrintTo(const LateAnswer& c, std::ostream* os) { *os << c.name; }
+
+class AdsLateAnswer : public ::testing::TestWithParam<LateAnswer> {};
+
+TEST_P(AdsLateAnswer, BelongsToThePopupThatAskedWhileItStillWaits) {
+    const LateAnswer& c = GetParam();
+    auto d = Dir(c.name);
+    auto r = RunScript(c.script + "state\nlog\n", d, 1, AdsArgs(d, c.ads));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_FALSE(r.States().empty());
+    c.check(r.States().back());
+    EXPECT_EQ(r.stdoutText.find("did not land on the button"), std::string::npos) << r.stdoutText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, AdsLateAnswer,
+    ::testing::Values(
+        // The head start's video closed early; "NO, JUST PLAY" before its answer.
+        LateAnswer{"HeadStartDeclinedWhileTheVideoAnswers", "{}",
+                   "pref highestScore 50.0\nplay\nwait 0.6\npress StartFrom OnBoostFreeClicked\nwait 0.5\n"
+                   "ads close\nwait 0.4\npress StartFrom OnStartClicked\nwait 0.4\n"
+                   "press Game OnPauseClicked\nwait 2\n",
+                   [](const nlohmann::json& s) {
+                       EXPECT_EQ(s["popups"], nlohmann::json::array({"Pause"})) << "no stray close";
+                       EXPECT_NE(s["waiting"]["index"], 9) << "no boost once declined";
+                   }},
+        // A video continue on a network that rewards after the close; "NO THANKS" first.
+        LateAnswer{"ContinueGivenUpBeforeALateReward", R"({"rewardEvent": "after", "lateReward": 0.5})",
+                   "play\nwait 0.5\n" + EndRound() +
+                       "press Continue OnVideoContinueClicked\nwait 0.5\nads finish\nwait 0.4\n"
+                       "press Continue OnNothanksClicked\nwait 2\n",
+                   [](const nlohmann::json& s) {
+                       EXPECT_EQ(s["popups"], nlohmann::json::array({"GameOver"}));
+                       EXPECT_EQ(s["reviveTime"], 0) << "the round given up stays over";
+                       EXPECT_TRUE(s["isFinish"].get<bool>());
+                   }},
+        // A coin continue, then the counter's "+" before the continue's close.
+        LateAnswer{"CoinContinueThenTheShopBeforeTheClose", "{}",
+                   "pref diamond 500\nplay\nwait 0.5\n" + EndRound() +
+                       "press Continue OnCoinContinueClicked\nwait 0.1\npress Continue OnShopClicked\n"
+                       "wait 1.5\nstate\npress Shop OnCloseClicked\nwait 1\n",
+                   [](const nlohmann::json& s) {
+                       EXPECT_EQ(s["popups"], nlohmann::json::array()) << "the continue closed under the shop";
+                       EXPECT_EQ(s["reviveTime"], 1);
+                       EXPECT_FALSE(s["isFinish"].get<bool>());
+                       EXPECT_EQ(s["timeScale"], 1) << "the round runs";
+                       EXPECT_EQ(s["coins"], 400);
+                   }},
+        // A reward that comes after the grace period, while the next video shows; that one closed early.
+        LateAnswer{"ARewardPastTheGraceDoesNotPayTheNextVideo", R"({"rewardEvent": "after", "lateReward": 1.6})",
+                   "wait 1\npress Home OnFreeCoinClicked\nwait 0.5\nads finish\nwait 1.4\n"
+                   "press Home OnFreeCoinClicked\nwait 0.5\nads close\nwait 2\n",
+                   [](const nlohmann::json& s) {
+                       EXPECT_EQ(s["coins"], 0);
+                       EXPECT_EQ(s["ads"]["showing"], nullptr);
+                   }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(AdsScript, ClosingAVideoEarlyPaysNothing) {
     auto d = Dir("early");

@@ -40,7 +40,7 @@ std::string Merge(int index, int x) {
 const char* kStart = "play\nwait 0.5\n";
 
 TEST(RoundScript, ContinuePriceClimbsToAThousandWithoutVideoAndEachOpeningChargesOnce) {
-    std::string script = std::string("pref diamond 2000\n") + kStart + EndRound(0, 8, 9) +
+    std::string script = std::string("pref diamond 3000\n") + kStart + EndRound(0, 8, 9) +
                          "state\n"
                          // A second tap while the pop-up waits to close charges nothing more.
                          "press Continue OnCoinContinueClicked\n"
@@ -48,16 +48,19 @@ TEST(RoundScript, ContinuePriceClimbsToAThousandWithoutVideoAndEachOpeningCharge
                          "wait 0.25\nstate\nwait 0.5\nstate\nwait 0.1\nstate\nwait 0.6\n" +
                          EndRound(0, 8, 9, 5) + "state\npress Continue OnCoinContinueClicked\nwait 1.5\n" +
                          EndRound(0, 8, 9, 5) + "state\npress Continue OnCoinContinueClicked\nwait 1.5\n" +
-                         EndRound(0, 8, 9, 5) + "state\n";
+                         EndRound(0, 8, 9, 5) + "state\n"
+                         // The fourth and the fifth, in coins only.
+                         "press Continue OnCoinContinueClicked\nwait 1.5\nstate\n" +
+                         EndRound(0, 8, 9, 5) + "state\npress Continue OnCoinContinueClicked\nwait 1.5\nstate\n";
     auto r = RunScript(script, Dir("ladder"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
-    ASSERT_EQ(s.size(), 7u);
+    ASSERT_EQ(s.size(), 10u);
     EXPECT_EQ(s[0]["popups"], nlohmann::json::array({"Continue"}));
     EXPECT_EQ(s[0]["continue"]["price"], "100");
     EXPECT_TRUE(s[0]["continue"]["video"].get<bool>());
 
-    EXPECT_EQ(s[1]["coins"], 1900) << "one charge for two taps";
+    EXPECT_EQ(s[1]["coins"], 2900) << "one charge for two taps";
     EXPECT_EQ(s[1]["popups"], nlohmann::json::array({"Continue"}));
     EXPECT_EQ(s[2]["reviveTime"], 0) << "0.75 s after the tap the board has not resumed";
     EXPECT_TRUE(s[2]["popups"].empty()) << "it closed 0.3 s after the tap";
@@ -70,7 +73,17 @@ TEST(RoundScript, ContinuePriceClimbsToAThousandWithoutVideoAndEachOpeningCharge
     EXPECT_EQ(s[6]["reviveTime"], 3);
     EXPECT_EQ(s[6]["continue"]["price"], "1000");
     EXPECT_FALSE(s[6]["continue"]["video"].get<bool>()) << "no video from the fourth continue on";
-    EXPECT_EQ(s[6]["coins"], 2000 - 100 - 200 - 500);
+    EXPECT_EQ(s[6]["coins"], 3000 - 100 - 200 - 500);
+
+    EXPECT_EQ(s[7]["reviveTime"], 4) << "the fourth continue is paid in coins";
+    EXPECT_EQ(s[7]["coins"], 3000 - 800 - 1000);
+    EXPECT_TRUE(s[7]["popups"].empty());
+    EXPECT_FALSE(s[7]["isFinish"].get<bool>());
+    EXPECT_EQ(s[8]["continue"]["price"], "1000");
+    EXPECT_FALSE(s[8]["continue"]["video"].get<bool>());
+    EXPECT_EQ(s[9]["reviveTime"], 5);
+    EXPECT_EQ(s[9]["coins"], 3000 - 800 - 2000);
+    EXPECT_TRUE(s[9]["popups"].empty());
 }
 
 TEST(RoundScript, TooFewCoinsOpenTheShopAboveAndChargeNothing) {

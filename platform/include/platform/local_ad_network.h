@@ -144,6 +144,9 @@ private:
     /// perhaps twice.
     void Schedule(double delay, std::function<void()> raise);
     void Worker();
+    /// Raises every event due by now, in time order (then in the order they
+    /// were scheduled), with `lock` (on queueMutex_) released meanwhile.
+    void RaiseDue(std::unique_lock<std::mutex>& lock);
     void LoadRewarded(double delay);
     void ScheduleVideoEnd();
     void EndShowing(bool failed);

@@ -2,6 +2,10 @@
 /// The stand-ins' task system: work that a real SDK would finish on one of its
 /// own threads runs here on a worker thread of its own. Every worker is kept
 /// so that the process can wait for them before the game goes away.
+///
+/// Built without threads (PELLIX_THREADS=0, the browser), work is queued and
+/// runs on the main thread when the main loop calls `LaunchHeld` between two
+/// frames; nothing is ever running, so the waits return at once.
 
 #include <chrono>
 #include <functional>

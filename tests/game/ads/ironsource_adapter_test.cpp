@@ -73,6 +73,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"ShowFailedThenClosed", "fc", 1, false, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A video closed unpaid whose wait for a late reward is over may still send
+// that reward: it pays no video, not even the next one on screen, whose own
+// end and reward still pay it.
+TEST_F(AdapterTest, ARewardPastItsVideosWaitPaysNoOtherVideo) {
+    struct Case {
+        const char* next;  // the next video's events, as in RewardSequences; a stale reward among them
+        bool paid;
+    };
+    const Case cases[] = {{"roc", false}, {"orc", false}, {"or5c", false}, {"orerc", true}, {"oc5r", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        auto first = AskReward();
+        E().onRewardedVideoAdOpenedEvent.Raise();
+        E().onRewardedVideoAdClosedEvent.Raise();
+        Drain();
+        Seconds(IronSourceAdapter::kLateRewardGrace + 0.2f);
+        ASSERT_EQ(first->calls, 1);
+        ASSERT_FALSE(first->last);
+
+        auto next = AskReward();
+        for (const char* p = c.next; *p; ++p) {
+            switch (*p) {
+                case 'o': E().onRewardedVideoAdOpenedEvent.Raise(); break;
+                case 'r': E().onRewardedVideoAdRewardedEvent.Raise(AdPlacement{}); break;
+                case 'e': E().onRewardedVideoAdEndedEvent.Raise(); break;
+                case 'c': E().onRewardedVideoAdClosedEvent.Raise(); break;
+                default: Frames(6 * (*p - '0')); continue;
+            }
+            Drain();
+        }
+        Seconds(2);
+        EXPECT_EQ(first->calls, 1) << "answered once";
+        EXPECT_EQ(next->calls, 1);
+        EXPECT_EQ(next->last, c.paid);
+    }
+}
+
 TEST_F(AdapterTest, LateRewardWaitIsRealTimeAndTheGameResumesAtTheClose) {
     auto answers = AskReward();
     E().onRewardedVideoAdOpenedEvent.Raise();

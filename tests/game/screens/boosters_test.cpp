@@ -10,6 +10,7 @@
 #include "engine/time.h"
 #include "game/persistence/game_data.h"
 #include "game/scenes/game_scene.h"
+#include "game/screens/coin_holder.h"
 #include "game/screens/shop_hammer.h"
 #include "game/screens/shop_hammer_color.h"
 #include "game/screens/state_booster_hammer.h"
@@ -237,6 +238,35 @@ TEST_F(BoostersTest, PacksChargeTheirPriceOrOpenTheCoinShopWhenCoinsAreShort) {
         auto* colour = dynamic_cast<ShopHammerColor*>(s);
         EXPECT_EQ(hammer ? hammer->HammerQuanlity->text : colour->HammerColorQuanlity->text, "4");
         sm->CloseAllNow();
+    }
+}
+
+// The shop's counter lies on the in-game one: a player sees one counter, and
+// after a purchase it shows the balance, in the shop and once it has closed.
+TEST_F(BoostersTest, AfterAPurchaseOneCounterShowsTheBalance) {
+    CoinHolder* hud = Screen<StateGame>("Game")->CoinHolder;
+    const engine::Rect place = OnScreen(*hud);
+    for (const ShopCase& shop : kShops) {
+        SCOPED_TRACE(shop.name);
+        SetStock(0, 0);
+        SetCoins(185);
+        Open(shop.name);
+        ASSERT_TRUE(Press(shop.name, "OnPack1Clicked"));
+        Seconds(0.5f);
+        std::vector<CoinHolder*> seen = VisibleCoinCounters();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0], hud) << "the shop's own counter, on top";
+        EXPECT_EQ(seen[0]->CoinValue->text, "85");
+        engine::Rect at = OnScreen(*seen[0]);
+        EXPECT_FLOAT_EQ(at.x, place.x);
+        EXPECT_FLOAT_EQ(at.y, place.y) << "level with the in-game counter";
+        ASSERT_TRUE(Press(shop.name, "OnCloseClick"));
+        Seconds(0.6f);
+        sm->CloseAllNow();  // the booster the shop hands over to
+        seen = VisibleCoinCounters();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], hud);
+        EXPECT_EQ(hud->CoinValue->text, "85");
     }
 }
 

@@ -77,9 +77,7 @@ TEST_F(HudTest, ARelaunchShowsTheStoredPiggyFaceWithItsGlowAndTheStoredBoosterSt
 TEST_F(HudTest, ScoreCountsUpOverPointThreeSecondsOfGameTimeAndEndsExact) {
     PlayStoredScore(1000);
     // Play ran while the home pop-up was still closing, with play frozen: the
-    // count-up has had 0.1 s of game time so far.
-    EXPECT_EQ(game->Score->text, "333");
-    Seconds(0.2f);
+    // stored score shows at once, not part of the way to it.
     EXPECT_EQ(game->Score->text, "1000");
     game->currentDisplayScore = 0;
     game->UpdateScoreText();
@@ -92,11 +90,11 @@ TEST_F(HudTest, ScoreCountsUpOverPointThreeSecondsOfGameTimeAndEndsExact) {
     EXPECT_GT(seen.front(), 0);
     EXPECT_LT(seen.back(), 1000) << "still counting before 0.3 s";
     sm->LoadPopup("Pause", false);
-    Seconds(1);
-    EXPECT_LT(game->currentDisplayScore, 1000) << "a pop-up freezes the count-up";
+    Frames(1);
+    EXPECT_EQ(game->Score->text, "1000") << "under a pop-up the score, never a number on the way";
+    EXPECT_EQ(game->currentDisplayScore, 1000);
     sm->CloseAllNow();
     Frames(2);
-    EXPECT_EQ(game->currentDisplayScore, 1000);
     EXPECT_EQ(game->Score->text, "1000");
 }
 

@@ -14,6 +14,7 @@
 #include "game/persistence/game_data.h"
 #include "game/screens/state_compliment.h"
 #include "game/screens/state_continue.h"
+#include "game/screens/state_game.h"
 #include "game/screens/state_rating.h"
 #include "game/services/rating_cotroller.h"
 
@@ -68,6 +69,28 @@ TEST_F(RoundScreensTest, CoinContinueTracksItsPriceAndSpendsThroughTheCounter) {
     EXPECT_EQ(GameData::GetGem(), 50);
     Seconds(1);
     EXPECT_EQ(gm->ReviveTime(), 2);
+}
+
+// A merge just before the end of the round leaves the in-game count-up part
+// way when "Continue" freezes play: both show the round's score, not a number
+// on the way to it.
+TEST_F(RoundScreensTest, TheRoundEndsShowingItsTrueScoreEvenMidCountUp) {
+    GameData::SaveGame(R"({"score":16972,"blocks":[]})");
+    PlayFromHome();
+    Seconds(1);
+    auto* game = Screen<StateGame>("Game");
+    ASSERT_EQ(game->Score->text, "16972");
+    gm->PlaySequenceWarning();
+    Seconds(3.8f);  // the warning runs 3.94 s
+    for (int i = 0; i < 60 && Popups().empty(); ++i) {
+        game->currentDisplayScore = 16000;
+        game->UpdateScoreText();
+        Frames(1);
+    }
+    ASSERT_EQ(Popups(), Names{"Continue"});
+    Seconds(0.5f);
+    EXPECT_EQ(Screen<StateContinue>("Continue")->Score->text, "16972");
+    EXPECT_EQ(game->Score->text, "16972") << "the in-game score under the pop-up";
 }
 
 TEST_F(RoundScreensTest, VideoContinueNeedsAnAvailableCompletedVideoAndResumesHalfASecondLater) {

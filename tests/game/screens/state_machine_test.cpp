@@ -142,6 +142,23 @@ TEST_F(StateMachineTest, TwoExitsInOneFrameCloseOnePopup) {
     EXPECT_EQ(engine::Time::timeScale(), 0);
 }
 
+// A pop-up closing itself late (after a delay or an advert's answer) closes
+// itself, not the one opened above it meanwhile, and only while it shows.
+TEST_F(StateMachineTest, APopupClosedByNameLeavesTheOneAboveIt) {
+    sm->LoadPopup("Pause", true);
+    Seconds(0.5f);
+    GameState* home = sm->FindPopupByName("Home");
+    sm->ExitPopUp(*home);
+    sm->ExitPopUp(*home);
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Pause"});
+    EXPECT_TRUE(sm->FindPopupByName("Pause")->Canvas()->enabled());
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the pause still holds time";
+    sm->ExitPopUp(*home);
+    Seconds(1);
+    EXPECT_EQ(Popups(), Names{"Pause"}) << "closing one that is not showing changes nothing";
+}
+
 TEST_F(StateMachineTest, ReopeningAnOpenPopupChangesNothingButRefreshesCountersAndPiggyButtons) {
     Seconds(0.5f);
     GameData::IncreaseGem(50);
@@ -306,6 +323,36 @@ TEST_F(StateMachineTest, BadNamesAreLoggedAndChangeNothing) {
     EXPECT_TRUE(engine::Log::Contains("Game")) << "switching to the current state logs its name";
     EXPECT_EQ(Popups(), Names{"Home"});
     EXPECT_EQ(sm->CurrentStateName(), "Game");
+}
+
+// Every counter lies in one place; over the game, with any pop-up or two
+// open, exactly one shows: the top screen's own, or the in-game one.
+TEST_F(StateMachineTest, OneCoinCounterShowsWhateverIsOpen) {
+    CoinHolder* hud = Screen<StateGame>("Game")->CoinHolder;
+    Seconds(0.5f);
+    const engine::Rect place = OnScreen(*hud);
+    sm->CloseAllNow();
+    for (const Names& stack : {Names{"Continue"}, Names{"Continue", "Shop"}, Names{"GameOver"},
+                               Names{"EndWithHighScore"}, Names{"StartFrom"}, Names{"Home"},
+                               Names{"ShopHammer"}, Names{"ShopHammerColor"}, Names{"Pause"},
+                               Names{"Continue", "Pause"}}) {
+        SCOPED_TRACE(stack.back());
+        for (const std::string& name : stack) {
+            sm->LoadPopup(name, false);
+            Seconds(0.5f);
+        }
+        ASSERT_EQ(Popups(), stack);
+        std::vector<CoinHolder*> seen = VisibleCoinCounters();
+        ASSERT_EQ(seen.size(), 1u);
+        engine::Rect at = OnScreen(*seen[0]);
+        EXPECT_FLOAT_EQ(at.x, place.x);
+        EXPECT_FLOAT_EQ(at.y, place.y);
+        sm->ExitPopUp();
+        Seconds(0.5f);
+        EXPECT_EQ(VisibleCoinCounters().size(), 1u) << "after the top one closed";
+        sm->CloseAllNow();
+        EXPECT_EQ(VisibleCoinCounters(), std::vector<CoinHolder*>{hud});
+    }
 }
 
 TEST_F(StateMachineTest, EveryPopupNameOpensSomethingThatCloses) {

@@ -1,0 +1,204 @@
+// The game in a browser page: the page's canvas is the window, the browser
+// drives the frames, and the page talks to the game through a few exported
+// functions (see web/shell.js).
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/desktop.h"
+#include "app/launch.h"
+#include "app/state_dump.h"
+#include "engine/application.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window.h"
+#include "game/scenes/game_app.h"
+#include "game/scenes/game_scene.h"
+#include "game/screens/state_manager.h"
+#include "game/services/game_services.h"
+#include "platform/local_ad_network.h"
+#include "platform/tasks.h"
+
+namespace {
+
+struct WebGame {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<pellix::GameApp> app;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::chrono::steady_clock::time_point last;
+    bool hidden = false;
+    std::string stateText;
+};
+
+WebGame* g_game = nullptr;
+
+// The page's settings, read from its address (see shell.js): "" when absent.
+std::string PageSetting(const char* name) {
+    char* text = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT(
+        {
+            var v = Module.pellixSetting(UTF8ToString($0));
+            if (v === null || v === undefined) return 0;
+            var n = lengthBytesUTF8(v) + 1;
+            var p = _malloc(n);
+            stringToUTF8(v, p, n);
+            return p;
+        },
+        name)));
+    if (!text) return {};
+    std::string s = text;
+    std::free(text);
+    return s;
+}
+
+void Frame(void*) {
+    WebGame& g = *g_game;
+    for (const engine::InputEvent& e : g.window->PollEvents()) pellix::HandleWindowEvent(*g.app, e);
+    // What a worker would have done meanwhile.
+    platform::Tasks::LaunchHeld();
+    auto now = std::chrono::steady_clock::now();
+    // Whole microseconds, as the desktop loop gives them; a tab that was
+    // away comes back to one ordinary step, not to the whole time away.
+    double seconds = std::chrono::duration<double>(now - g.last).count();
+    g.last = now;
+    if (seconds > 0.25) seconds = 1.0 / 60;
+    float dt = static_cast<float>(std::round(seconds * 1e6) / 1e6);
+    g.app->Frame(dt);
+    g.app->Render(*g.renderer);
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Brings in what SDL2's JavaScript needs (web/library.js).
+void pellix_link_sdl_helpers();
+
+/// The page went to another tab or app (1) or came back (0): the game's
+/// background, which stores an unfinished board.
+EMSCRIPTEN_KEEPALIVE void pellix_background(int hidden) {
+    if (!g_game || g_game->hidden == (hidden != 0)) return;
+    g_game->hidden = hidden != 0;
+    g_game->app->Pause(g_game->hidden);
+    // Back from the background the first frame must not count the time away.
+    g_game->last = std::chrono::steady_clock::now();
+}
+
+/// Where the button of `screen` bound to `handler` is, for a finger: its
+/// centre in the canvas's pixels, whether it is on and whether a touch there
+/// would reach it. "null" when there is no such button. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pellix_button(const char* screen, const char* handler) {
+    static std::string text;
+    text = "null";
+    pellix::StateManager* sm = pellix::StateManager::instance();
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    if (!g_game || !sm || !ui) return text.c_str();
+    pellix::GameState* s = sm->FindStateByName(screen);
+    if (!s) s = sm->FindPopupByName(screen);
+    if (!s) return text.c_str();
+    std::vector<engine::Transform*> todo{&s->transform()};
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        auto* b = todo[i]->gameObject().GetComponent<engine::ui::Button>();
+        auto* rt = todo[i]->gameObject().GetComponent<engine::ui::RectTransform>();
+        if (b && rt && b->handlerName == handler) {
+            engine::Vec2 c = ui->ToScreen(*rt).Center();
+            bool reachable = b->isActiveAndEnabled() &&
+                             engine::ui::UiSystem::HandlerObject(ui->Raycast(c)) == &b->gameObject();
+            text = nlohmann::json{{"x", c.x}, {"y", c.y}, {"reachable", reachable}}.dump();
+            return text.c_str();
+        }
+        todo.insert(todo.end(), todo[i]->children().begin(), todo[i]->children().end());
+    }
+    return text.c_str();
+}
+
+/// Where the board's point (x, y, z) is on the canvas, in its pixels: the
+/// runner's `sx`, `sy` are for a 1080×1920 screen. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pellix_world_to_canvas(float x, float y, float z) {
+    static std::string text;
+    if (!g_game) return "null";
+    engine::Vec2 p = engine::Renderer::WorldToScreen(pellix::GameScene::MainCamera(), g_game->window->Width(),
+                                                     g_game->window->Height(), {x, y, z});
+    text = nlohmann::json::array({p.x, p.y}).dump();
+    return text.c_str();
+}
+
+/// The runner's `state` JSON; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pellix_state() {
+    if (!g_game) return "null";
+    g_game->stateText = pellix::DumpState(*g_game->app).dump();
+    return g_game->stateText.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    pellix_link_sdl_helpers();
+    engine::Log::SetEcho(PageSetting("verbose") == "1");
+    engine::Log::SetEchoErrors(true);
+
+    pellix::GameOptions options;
+    options.headless = false;
+    options.dataDir = "/data";
+    options.gameServices = true;
+    options.startAtLoading = true;
+    options.developmentKeys = PageSetting("dev-keys") == "1";
+    options.soundDevice = true;
+    std::string seedText = PageSetting("seed");
+    std::optional<std::uint64_t> seed;
+    if (!seedText.empty()) {
+        char* end = nullptr;
+        unsigned long long v = std::strtoull(seedText.c_str(), &end, 10);
+        if (end && *end == '\0') seed = v;
+        else std::cerr << "pellix: ignoring the seed '" << seedText << "': not a whole number\n";
+    }
+    options.seed = pellix::LaunchSeed(false, seed);
+    if (std::string top = PageSetting("safe-area"); !top.empty())
+        options.safeAreaTop = std::clamp(std::strtof(top.c_str(), nullptr), 0.0f, 960.0f);
+    options.platform.remoteConfigSource = PageSetting("remote-config");
+    platform::LocalAdConfig adsConfig;
+    if (std::string ads = PageSetting("ads"); !ads.empty()) {
+        std::string why;
+        if (auto parsed = platform::LocalAdConfig::FromJson(ads, why))
+            adsConfig = *parsed;
+        else
+            std::cerr << "pellix: ignoring the ads settings: " << why << "\n";
+    }
+    options.makeServices = [adsConfig] {
+        return std::unique_ptr<pellix::Services>(
+            std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig)));
+    };
+
+    auto* game = new WebGame();
+    game->window = pellix::OpenDesktopWindow(std::cerr);
+    if (!game->window) return 1;
+    game->app = std::make_unique<pellix::GameApp>(options);
+    std::string error;
+    game->renderer = engine::Renderer::CreateForWindow(*game->window, &error);
+    if (!game->renderer) {
+        std::cerr << "pellix: the page's canvas cannot be drawn into: " << error << "\n";
+        return 1;
+    }
+    pellix::AnnounceSeed(game->app->options().seed, std::cout);
+    engine::Application::SetUrlOpener([](const std::string& url) {
+        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    });
+    game->last = std::chrono::steady_clock::now();
+    g_game = game;
+    EM_ASM({ if (Module.pellixStarted) Module.pellixStarted(); });
+    // The browser paces the frames (its display's refresh).
+    emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
+    return 0;
+}

@@ -1,0 +1,241 @@
+// Plays the web build in Debian's headless Chromium as a phone would: one
+// finger through the browser's touch events, a portrait screen at twice the
+// CSS pixels, and a reload to see what the browser's storage kept.
+//
+//   node tests/web/web_test.mjs [--dir build/web] [--shots DIR] [--measure]
+//
+// Exits 0 when every check passes; prints one line per check.
+
+import { createServer } from 'node:http';
+import { readFile, writeFile, mkdir } from 'node:fs/promises';
+import { extname, join, resolve, normalize } from 'node:path';
+import { Browser, sleep } from './cdp.mjs';
+
+const args = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const root = resolve(opt('--dir', 'build/web'));
+const shots = opt('--shots', null);
+const measure = args.includes('--measure');
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+// The local ad network plays its videos to the end by itself, so a rewarded
+// video is a tap and a wait, as a player who watches it.
+const ADS = JSON.stringify({ autoplay: 'finish', latency: 0.1 });
+const SEED = 7;
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml', '.png': 'image/png' };
+
+function serve(dir) {
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(dir, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(dir)) { res.writeHead(403).end(); return; }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
+}
+
+const results = [];
+async function check(name, body) {
+  const start = Date.now();
+  try {
+    const note = await body();
+    results.push(true);
+    console.log(`ok - ${name} (${Date.now() - start} ms)${note ? ': ' + note : ''}`);
+  } catch (e) {
+    results.push(false);
+    console.log(`not ok - ${name}: ${e.message}`);
+    throw e;
+  }
+}
+
+const state = (page) => page.eval('window.pellix && window.pellix.state && pellix.state()');
+
+/// The button's centre in CSS pixels, once a finger there would reach it.
+async function reachable(page, screen, handler, timeoutMs = 20000) {
+  const b = await page.waitFor(`pellix.button(${JSON.stringify(screen)}, ${JSON.stringify(handler)})`,
+    (v) => v && v.reachable, { timeoutMs, what: `${screen} ${handler} to be reachable` });
+  return { x: b.x / PHONE.deviceScaleFactor, y: b.y / PHONE.deviceScaleFactor };
+}
+
+async function tapButton(page, screen, handler) {
+  const c = await reachable(page, screen, handler);
+  await page.tap(c.x, c.y);
+}
+
+const popups = (s) => (s && s.popups) || [];
+
+async function main() {
+  const server = await serve(root);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const url = `${origin}/?seed=${SEED}&ads=${encodeURIComponent(ADS)}`;
+  const browser = await Browser.launch();
+  const page = await browser.newPage();
+  const figures = {};
+  try {
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+
+    await check('the loading screen passes to the game', async () => {
+      const t0 = Date.now();
+      await page.send('Page.navigate', { url });
+      await page.waitFor('window.pellixFirstFrameMs', (v) => typeof v === 'number', { timeoutMs: 60000, what: 'the first frame' });
+      figures.firstFrameMs = await page.eval('Math.round(window.pellixFirstFrameMs)');
+      const s = await page.waitFor('pellix.state()', (v) => v && v.scene === 'Game' && popups(v).includes('Home'),
+        { timeoutMs: 60000, what: 'the game scene with its home pop-up' });
+      figures.gameSceneMs = await page.eval('Math.round(performance.now())');
+      const canvas = await page.eval('[canvas.width, canvas.height]');
+      const want = [PHONE.width * PHONE.deviceScaleFactor, PHONE.height * PHONE.deviceScaleFactor];
+      if (canvas[0] !== want[0] || canvas[1] !== want[1])
+        throw new Error(`the canvas is ${canvas} pixels, not the screen's ${want}`);
+      return `first frame ${figures.firstFrameMs} ms, game scene ${figures.gameSceneMs} ms after navigation ` +
+        `(${Date.now() - t0} ms wall), frame ${s.frame}`;
+    });
+
+    await check('a rewarded video on the home screen earns coins', async () => {
+      const before = (await state(page)).coins;
+      await tapButton(page, 'Home', 'OnFreeCoinClicked');
+      const s = await page.waitFor('pellix.state()', (v) => v.coins > before,
+        { timeoutMs: 30000, what: 'the coins of the video' });
+      return `${before} -> ${s.coins}`;
+    });
+
+    await check('PLAY is a tap', async () => {
+      await tapButton(page, 'Home', 'OnPlayClick');
+      const s = await page.waitFor('pellix.state()', (v) => !popups(v).includes('Home') && v.waiting && v.waiting.canShoot,
+        { timeoutMs: 20000, what: 'the home pop-up to close and a cube to wait' });
+      return `cube ${s.waiting.index} waits`;
+    });
+
+    // Aiming: the waiting cube follows the finger sideways; a column is
+    // reached by dragging from the middle of the pit.
+    const shoot = async (dxCss) => {
+      const x0 = PHONE.width / 2, y0 = PHONE.height * 0.62;
+      await page.drag(x0, y0, x0 + dxCss, y0);
+    };
+
+    await check('a drag and release shoots the cube', async () => {
+      const before = await state(page);
+      await shoot(40);
+      const s = await page.waitFor('pellix.state()', (v) => v.blocks.length > before.blocks.length,
+        { timeoutMs: 10000, what: 'the shot cube on the board' });
+      return `${before.blocks.length} -> ${s.blocks.length} cubes`;
+    });
+
+    await check('two equal cubes merge', async () => {
+      // Shoot each cube at a column whose top cube has its number, else at
+      // the lowest column, as a hurried player does, until a merge scores.
+      const columns = [-2, -1, 0, 1, 2];
+      for (let shot = 0; shot < 40; shot++) {
+        const s = await page.waitFor('pellix.state()', (v) => v.waiting && v.waiting.canShoot && !v.merging,
+          { timeoutMs: 15000, what: 'a cube ready to shoot' });
+        if (s.score > 0) return `score ${s.score} after ${shot} more shots`;
+        const tops = columns.map((c) => s.blocks.filter((b) => Math.abs(b.x - c) < 0.5)
+          .reduce((top, b) => (!top || b.y > top.y ? b : top), null));
+        let best = 0, bestScore = -Infinity;
+        tops.forEach((t, i) => {
+          const score = (t ? -t.y : 10) + (t && t.index === s.waiting.index ? 100 : 0);
+          if (score > bestScore) { bestScore = score; best = i; }
+        });
+        // World x to CSS pixels: the cube moves 0.012 world units per pixel
+        // of the 1080-wide screen.
+        const dx = (columns[best] - s.waiting.x) / 0.012 * (PHONE.width / 1080);
+        await shoot(dx);
+        await sleep(400);
+      }
+      const s = await state(page);
+      if (s.score > 0) return `score ${s.score}`;
+      throw new Error(`no merge in 40 shots; board ${JSON.stringify(s.blocks.map((b) => b.index))}`);
+    });
+
+    if (measure) {
+      figures.frameMs = await page.eval(`new Promise((done) => {
+        const times = []; let last = performance.now();
+        function tick(t) { times.push(t - last); last = t; if (times.length < 300) requestAnimationFrame(tick); else done(times); }
+        requestAnimationFrame(tick);
+      }).then((t) => { t.sort((a, b) => a - b); return { median: t[150], p95: t[285] }; })`);
+      console.log(`figures: frame interval on a live board ${JSON.stringify(figures.frameMs)}`);
+    }
+
+    if (shots) {
+      await mkdir(shots, { recursive: true });
+      await writeFile(join(shots, 'web_board.png'), await page.screenshot());
+    }
+
+    let kept;
+    await check('the hammer smashes the cube under the finger', async () => {
+      const before = await page.waitFor('pellix.state()', (v) => v.waiting && v.waiting.canShoot && !v.merging,
+        { timeoutMs: 15000, what: 'a quiet board' });
+      if (before.hammers < 1) throw new Error(`a new player has ${before.hammers} hammers`);
+      await tapButton(page, 'Game', 'OnButtonHammerClicked');
+      await page.waitFor('pellix.state()', (v) => popups(v).includes('BoosterHammer'), { what: 'the hammer pop-up' });
+      await sleep(700);
+      const cube = before.blocks[0];
+      const [cx, cy] = await page.eval(`pellix.worldToCanvas(${cube.x}, ${cube.y}, 0)`);
+      await page.tap(cx / PHONE.deviceScaleFactor, cy / PHONE.deviceScaleFactor);
+      const s = await page.waitFor('pellix.state()', (v) => v.hammers === before.hammers - 1 &&
+        v.blocks.length === before.blocks.length - 1, { timeoutMs: 10000, what: 'the smashed cube' });
+      return `${before.blocks.length} -> ${s.blocks.length} cubes, hammers ${s.hammers}`;
+    });
+
+    await check('a purchase right before the tab closes is kept', async () => {
+      const before = await page.waitFor('pellix.state()', (v) => !popups(v).includes('BoosterHammer'),
+        { what: 'the hammer pop-up to close' });
+      await sleep(700);
+      await tapButton(page, 'Game', 'OnButtonHammerClicked');
+      await tapButton(page, 'ShopHammer', 'OnPack1Clicked');
+      kept = await page.waitFor('pellix.state()', (v) => v.hammers === before.hammers + 1 && v.coins === before.coins - 100,
+        { timeoutMs: 10000, what: 'the hammer bought for 100 coins' });
+      // The tab goes away at once: what the browser's storage holds now is
+      // all the next visit gets.
+      await browser.send('Target.closeTarget', { targetId: page.targetId });
+      return `coins ${kept.coins}, hammers ${kept.hammers}, best ${kept.best}, ${kept.blocks.length} cubes`;
+    });
+
+    await check('a new visit keeps coins, boosters, best score and the unfinished board', async () => {
+      const again = await browser.newPage();
+      await again.send('Runtime.enable');
+      await again.send('Emulation.setDeviceMetricsOverride', PHONE);
+      await again.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+      await again.send('Page.navigate', { url });
+      const home = await again.waitFor('pellix.state()', (v) => v && v.scene === 'Game' && popups(v).includes('Home'),
+        { timeoutMs: 60000, what: 'the game scene again' });
+      for (const key of ['coins', 'hammers', 'best'])
+        if (home[key] !== kept[key]) throw new Error(`${key} is ${home[key]}, was ${kept[key]}`);
+      await tapButton(again, 'Home', 'OnPlayClick');
+      const s = await again.waitFor('pellix.state()', (v) => !popups(v).includes('Home') && v.blocks.length > 0,
+        { timeoutMs: 20000, what: 'the stored board' });
+      const board = (v) => v.blocks.map((b) => b.index).sort((a, b) => a - b).join(',');
+      if (board(s) !== board(kept)) throw new Error(`the board is [${board(s)}], was [${board(kept)}]`);
+      return `coins ${s.coins}, hammers ${s.hammers}, best ${s.best}, board [${board(s)}]`;
+    });
+  } catch (e) {
+    if (shots && !page.browser.exited) {
+      await mkdir(shots, { recursive: true });
+      await writeFile(join(shots, 'web_failure.png'), await page.screenshot().catch(() => Buffer.alloc(0)));
+    }
+    throw e;
+  } finally {
+    if (page.errors.length) console.log(`page errors:\n  ${page.errors.join('\n  ')}`);
+    await browser.close();
+    server.close();
+  }
+}
+
+main().then(
+  () => { console.log(`${results.length} checks passed`); process.exit(0); },
+  (e) => { if (!results.includes(false)) console.log(`not ok - ${e.stack || e}`); process.exit(1); },
+);
