@@ -31,7 +31,7 @@ bool Overlap(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y 
 std::string PathOf(const Button& b) { return engine::ui::PathOf(b.gameObject()); }
 
 /// Where a cube centred at `p` is drawn: the box around its eight corners.
-Rect OnScreen(engine::Vec3 p) {
+Rect CubeOnScreen(engine::Vec3 p) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (float dx : {-0.5f, 0.5f})
         for (float dy : {-0.5f, 0.5f})
@@ -157,7 +157,7 @@ TEST_F(BannerClearanceTest, ThePiggyOfferLiesOverNoCubeAndNoControl) {
         Rect offer = ui->ToScreen(*game->RtPiggyBankVideo);
         for (Block* b : gm->Blocks()) {
             engine::Vec3 p = b->transform().position();
-            EXPECT_FALSE(Overlap(offer, OnScreen(p))) << "the cube at " << p.x << ", " << p.y;
+            EXPECT_FALSE(Overlap(offer, CubeOnScreen(p))) << "the cube at " << p.x << ", " << p.y;
         }
         for (Button* b : engine::ui::ReachableButtons(ui, game->gameObject())) {
             if (b == game->PiggyBankFreeVideo) continue;
