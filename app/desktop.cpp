@@ -14,6 +14,7 @@
 #include "engine/haptics.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/window.h"
 
@@ -77,6 +78,8 @@ int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window) {
         for (const engine::InputEvent& e : window->PollEvents())
             running = HandleWindowEvent(app, e) && running;
         if (!running) break;
+        // This frame's touches and layout are on the window as it is now.
+        engine::Screen::SetOutputSize(window->Width(), window->Height());
         auto now = Clock::now();
         // Whole microseconds: a recording then writes each frame's time in
         // a few digits and replays exactly the time the game was given.

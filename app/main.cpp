@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     std::string audioDriver;
     std::string audioOut;
     float safeAreaTop = 0;
+    float safeAreaBottom = 0;
     std::string adsFile;
     cli.add_flag("--headless", headless, "run without a window (needs --script)");
     cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", safeAreaTop,
                    "simulate a notch: TOP pixels of the 1080x1920 screen are cut off at the top")
         ->type_name("TOP")
+        ->check(CLI::Range(0.0f, 960.0f));
+    cli.add_option("--safe-area-bottom", safeAreaBottom,
+                   "simulate a bar at the bottom (a phone's home bar): the HUD keeps BOTTOM layout pixels free")
+        ->type_name("BOTTOM")
         ->check(CLI::Range(0.0f, 960.0f));
     cli.add_option("--ads", adsFile, "settings of the local ad network (JSON): fill, failures, latency, seed");
     pellix::GameOptions options;
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
     options.seed = pellix::LaunchSeed(headless, seedText.empty() ? std::nullopt : std::optional<std::uint64_t>(seed));
     options.developmentKeys = headless || devKeys;
     options.safeAreaTop = safeAreaTop;
+    options.safeAreaBottom = safeAreaBottom;
     options.soundSettings.driver = audioDriver;
     options.soundSettings.outputFile = audioOut;
     options.soundDevice = !headless || !audioDriver.empty() || !audioOut.empty();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/input.h"
+#include "engine/screen.h"
 #include "game/scenes/game_recorder.h"
 
 namespace pellix {
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 bool Apply(GameApp& app, const ReplayEvent& e, std::ostream& out, std::ostream& err) {
     using K = ReplayEvent::Kind;
     switch (e.kind) {
-        case K::Down: engine::Input::PointerDown(e.position); break;
-        case K::Move: engine::Input::PointerMove(e.position); break;
+        // Recorded in layout pixels (see GameRecorder).
+        case K::Down: engine::Input::PointerDown(engine::Screen::Mapping().ToScreen(e.position)); break;
+        case K::Move: engine::Input::PointerMove(engine::Screen::Mapping().ToScreen(e.position)); break;
         case K::Up: engine::Input::PointerUp(); break;
         case K::Key: engine::Input::KeyDown(e.text); break;
         case K::Background: app.Pause(true); break;

@@ -16,6 +16,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -62,6 +63,7 @@ const std::map<std::string, Signature>& Commands() {
         {"loading", {{}, {}}},
         {"waitgame", {{}, {}}},
         {"events", {{}, {Arg::Int}}},
+        {"screen", {{Arg::Int, Arg::Int}, {}}},
     };
     return k;
 }
@@ -113,6 +115,9 @@ constexpr double kMaxWaitSeconds = 3600;
 constexpr double kMaxPixels = 100000;
 constexpr double kMaxWorld = 1000;
 constexpr double kMaxDegrees = 3600;
+/// Headless screens from a small window's to a large tablet's, in pixels.
+constexpr double kMinScreenPixels = 64;
+constexpr double kMaxScreenPixels = 4096;
 
 constexpr Limit kLimits[] = {
     {"frames", 0, 0, kMaxFrames},
@@ -125,6 +130,8 @@ constexpr Limit kLimits[] = {
     {"place", 1, -kMaxWorld, kMaxWorld},
     {"place", 2, -kMaxWorld, kMaxWorld},
     {"place", 3, -kMaxDegrees, kMaxDegrees},
+    {"screen", 0, kMinScreenPixels, kMaxScreenPixels},
+    {"screen", 1, kMinScreenPixels, kMaxScreenPixels},
 };
 
 std::string Shown(double v) {
@@ -156,6 +163,12 @@ long long I(const std::string& s) {
     long long v = 0;
     ParseInt(s, v);
     return v;
+}
+
+/// A pointer command's position, layout pixels (those of `state`'s `sx` and
+/// `sy`, and of a recording), on the screen's output.
+engine::Vec2 OnOutput(const std::vector<std::string>& a) {
+    return engine::Screen::Mapping().ToScreen(engine::Vec2{static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
 }
 
 /// Wall-clock bound of the wait for the work a frame handed to workers.
@@ -224,9 +237,11 @@ bool WaitForGame(GameApp& app) {
 }
 
 bool ActsOnTheGameDirectly(const std::string& name) {
+    // The recorder notes a change of screen itself, in the layout's pixels
+    // that its pointer positions are in, however the change came.
     static const std::set<std::string> kThroughInputOrReadOnly = {
         "frames", "wait", "down", "move", "up", "key", "press", "pause", "resume",
-        "play", "state", "prefs", "log", "shot", "quit", "loading", "waitgame", "events"};
+        "play", "state", "prefs", "log", "shot", "quit", "loading", "waitgame", "events", "screen"};
     return !kThroughInputOrReadOnly.contains(name);
 }
 
@@ -344,11 +359,9 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
             // 0.3 s is 18 frames, not 19: drop the rounding noise of S × 60.
             Frames(app, static_cast<long long>(std::ceil(F(a[0]) * 60.0 - 1e-6)));
         } else if (n == "down") {
-            engine::Input::Feed(engine::PointerPhase::Down,
-                                {static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+            engine::Input::Feed(engine::PointerPhase::Down, OnOutput(a));
         } else if (n == "move") {
-            engine::Input::Feed(engine::PointerPhase::Move,
-                                {static_cast<float>(F(a[0])), static_cast<float>(F(a[1]))});
+            engine::Input::Feed(engine::PointerPhase::Move, OnOutput(a));
         } else if (n == "up") {
             engine::Input::Feed(engine::PointerPhase::Up, engine::Input::mousePosition());
         } else if (n == "key") {
@@ -424,6 +437,8 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
                 err << "line " << c.line << ": " << why << '\n';
                 return 3;
             }
+        } else if (n == "screen") {
+            engine::Screen::SetOutputSize(static_cast<int>(I(a[0])), static_cast<int>(I(a[1])));
         } else if (n == "events") {
             size_t count = a.empty() ? kDefaultEventCount : static_cast<size_t>(I(a[0]));
             nlohmann::json j = nlohmann::json::array();

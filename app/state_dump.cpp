@@ -13,6 +13,7 @@
 #include "game/ads/piggy_bank_controller.h"
 #include "game/persistence/game_data.h"
 #include "engine/renderer.h"
+#include "engine/screen.h"
 #include "game/scenes/game_scene.h"
 #include "game/screens/shop_hammer.h"
 #include "game/screens/shop_hammer_color.h"
@@ -39,6 +40,14 @@ double Round4(double v) {
 
 namespace {
 
+/// A point of the world where the board's camera shows it, in layout pixels:
+/// those of the runner's pointer commands.
+engine::Vec2 OnLayout(engine::Vec3 world) {
+    engine::Vec2 px = engine::Renderer::WorldToScreen(GameScene::MainCamera(), engine::Screen::outputWidth(),
+                                                      engine::Screen::outputHeight(), world);
+    return engine::Screen::Mapping().ToReference(px);
+}
+
 nlohmann::ordered_json BlockJson(const Block& b) {
     engine::Vec3 p = b.transform().position();
     nlohmann::ordered_json j;
@@ -50,9 +59,8 @@ nlohmann::ordered_json BlockJson(const Block& b) {
     j["coin"] = b.HasCoin();
     j["shooting"] = b.IsShooting();
     j["matching"] = b.IsMatching();
-    // Where a finger would press on it, in pixels of the 1080×1920 screen.
-    engine::Vec2 px = engine::Renderer::WorldToScreen(GameScene::MainCamera(), GameApp::kHeadlessWidth,
-                                                      GameApp::kHeadlessHeight, p);
+    // Where a finger would press on it.
+    engine::Vec2 px = OnLayout(p);
     j["sx"] = Round4(px.x);
     j["sy"] = Round4(px.y);
     return j;
@@ -155,8 +163,7 @@ nlohmann::ordered_json DumpState(GameApp& app) {
         engine::Vec3 p = w->transform().position();
         s["waiting"] = {{"index", w->Index()}, {"x", Round4(p.x)},       {"y", Round4(p.y)},
                         {"canShoot", w->CanShoot()}, {"gold", w->IsGold()}, {"coin", w->HasCoin()}};
-        engine::Vec2 px = engine::Renderer::WorldToScreen(GameScene::MainCamera(), GameApp::kHeadlessWidth,
-                                                          GameApp::kHeadlessHeight, p);
+        engine::Vec2 px = OnLayout(p);
         s["waiting"]["sx"] = Round4(px.x);
         s["waiting"]["sy"] = Round4(px.y);
     } else {

@@ -21,14 +21,14 @@ namespace {
 void DrawCutout(Renderer& renderer) {
     float top = Screen::topCutout();
     if (top <= 0) return;
-    ui::UiScale s = ui::UiScale::For(renderer.Width(), renderer.Height());
+    const ui::UiScale s = Screen::Mapping();
     UiRectDraw band;
-    band.rect = s.ToScreen(Rect{0, 0, Screen::width(), top});
+    band.rect = s.ToScreen(Rect{0, 0, s.layoutWidth, top});
     band.color = Color(0, 0, 0, 1);
     renderer.DrawUiRect(band);
     UiRectDraw lens;
     float d = std::min(top * 0.5f, 40.0f);
-    lens.rect = s.ToScreen(Rect{Screen::width() / 2 - d / 2, (top - d) / 2, d, d});
+    lens.rect = s.ToScreen(Rect{s.layoutWidth / 2 - d / 2, (top - d) / 2, d, d});
     lens.color = Color(0.08f, 0.09f, 0.14f, 1);
     lens.radius = d * s.scale / 2;
     renderer.DrawUiRect(lens);
@@ -83,8 +83,13 @@ void Engine::Frame(float realDelta) {
     Input::EndFrame();
 }
 
-void Engine::Render(Renderer& renderer) {
+void Engine::Render(Renderer& renderer, const std::function<Camera()>& camera) {
     renderer.BeginFrame(clearTop, clearBottom);
+    // The output's size is known once the frame has begun (a window may just
+    // have been resized); the layout and the camera follow it before anything
+    // is drawn.
+    Screen::SetOutputSize(renderer.Width(), renderer.Height());
+    if (camera) renderer.SetCamera(camera());
     world_->Render3D(renderer);
     renderer.Flush3D();
     world_->RenderUi(renderer);

@@ -226,9 +226,11 @@ void Projector::Set(const Camera& camera, int width, int height) {
     right_ = r;
     up_ = Vec3::Cross(f, r);
     float fov = std::clamp(camera.fovYDeg, 1.0f, 179.0f);
-    focal_ = 0.5f * static_cast<float>(height) / std::tan(0.5f * fov * kDeg2Rad);
-    cx_ = 0.5f * static_cast<float>(width);
-    cy_ = 0.5f * static_cast<float>(height);
+    Rect frame = camera.frame;
+    if (!(frame.w > 0 && frame.h > 0)) frame = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    focal_ = 0.5f * frame.h / std::tan(0.5f * fov * kDeg2Rad);
+    cx_ = frame.x + 0.5f * frame.w;
+    cy_ = frame.y + 0.5f * frame.h;
     near_ = std::max(1e-4f, camera.nearClip);
     far_ = std::max(near_, camera.farClip);
 }

@@ -5,10 +5,12 @@
 namespace pellix {
 
 void UIShifter::Start() {
-    bool cutOut = engine::Screen::safeArea().h != engine::Screen::height();
+    bool cutOut = engine::Screen::topCutout() > 0;
     float down = cutOut ? kNotchShift : kPlainShift;
     for (engine::ui::RectTransform* rt : uiNeedShift)
         if (rt) rt->anchoredPosition.y -= down;
+    for (engine::ui::RectTransform* rt : uiNeedShiftUp)
+        if (rt) rt->anchoredPosition.y += engine::Screen::bottomInset();
 }
 
 }  // namespace pellix

@@ -1,8 +1,9 @@
 #pragma once
 /// Moves top-of-screen elements clear of a notch, once, at start: 100
-/// reference px down when the screen's safe area is shorter than the screen
-/// (a notch or another cut-out), 20 px down when it is not. Layouts place
-/// these elements with the 20 px already allowed for.
+/// reference px down when the screen has a cut-out at the top (a notch), 20
+/// px down when it does not. Layouts place these elements with the 20 px
+/// already allowed for. Bottom-of-screen elements move up by the screen's
+/// bottom inset (a phone's home bar).
 
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace pellix {
 class UIShifter : public engine::Component {
 public:
     std::vector<engine::ui::RectTransform*> uiNeedShift;
+    std::vector<engine::ui::RectTransform*> uiNeedShiftUp;
 
     /// Reference px moved down on a screen with and without a cut-out.
     static constexpr float kNotchShift = 100;

@@ -77,6 +77,7 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
             engine::Log::Error(recordError_);
     }
     engine::Screen::SetTopCutout(options.safeAreaTop);
+    engine::Screen::SetBottomInset(options.safeAreaBottom);
     engine::Audio::Close();
     if (options.soundDevice) {
         std::string error;
@@ -118,6 +119,7 @@ void GameApp::BuildGameScene(engine::World& world) {
 nlohmann::json GameOptions::LaunchSettings() const {
     return {{"developmentKeys", developmentKeys},
             {"safeAreaTop", safeAreaTop},
+            {"safeAreaBottom", safeAreaBottom},
             {"gameServices", gameServices},
             {"services", static_cast<bool>(makeServices)},
             {"ads", adsSettings},
@@ -134,6 +136,8 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
     try {
         developmentKeys = launch.at("developmentKeys").get<bool>();
         safeAreaTop = launch.at("safeAreaTop").get<float>();
+        // Recordings from before the bottom inset have none.
+        safeAreaBottom = launch.value("safeAreaBottom", 0.0f);
         gameServices = launch.at("gameServices").get<bool>();
         if (!launch.at("services").get<bool>()) makeServices = nullptr;
         adsSettings = launch.at("ads").get<std::string>();
@@ -150,6 +154,10 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
     }
     if (!(safeAreaTop >= 0 && safeAreaTop <= 960)) {
         error = "its launch settings are damaged (a notch of " + std::to_string(safeAreaTop) + " px)";
+        return false;
+    }
+    if (!(safeAreaBottom >= 0 && safeAreaBottom <= 960)) {
+        error = "its launch settings are damaged (a bottom inset of " + std::to_string(safeAreaBottom) + " px)";
         return false;
     }
     return true;
@@ -203,8 +211,7 @@ void GameApp::WindowClosed() {
 bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
-    renderer.SetCamera(GameScene::MainCamera());
-    engine_->Render(renderer);
+    engine_->Render(renderer, &GameScene::MainCamera);
 }
 
 void GameApp::Pause(bool paused) {
@@ -215,8 +222,9 @@ void GameApp::Pause(bool paused) {
 }
 
 bool GameApp::Screenshot(const std::string& path, std::string* error) {
-    if (!offscreen_) {
-        offscreen_ = engine::Renderer::CreateHeadless(kHeadlessWidth, kHeadlessHeight, error);
+    const int w = engine::Screen::outputWidth(), h = engine::Screen::outputHeight();
+    if (!offscreen_ || offscreen_->Width() != w || offscreen_->Height() != h) {
+        offscreen_ = engine::Renderer::CreateHeadless(w, h, error);
         if (!offscreen_) return false;
     }
     Render(*offscreen_);

@@ -45,6 +45,8 @@ struct GameOptions {
     engine::Audio::DeviceSettings soundSettings;
     /// Reference px of a simulated notch across the top of the screen; 0: none.
     float safeAreaTop = 0;
+    /// Layout px kept free at the bottom of the screen (a phone's home bar); 0: none.
+    float safeAreaBottom = 0;
     /// Frames keep to the wall clock: a headless run that mixes its sound
     /// into a device or a file sounds as the window would.
     bool realTime = false;
@@ -100,9 +102,12 @@ public:
     bool FinishRecording();
     /// Set when --record could not start: the reason.
     const std::string& recordError() const { return recordError_; }
-    /// Draws the current state headless and writes it as PNG.
+    /// Draws the current state headless, at the screen's output size, and
+    /// writes it as PNG.
     bool Screenshot(const std::string& path, std::string* error);
 
+    /// The headless screen's size until a script or a recording changes it
+    /// (`engine::Screen::SetOutputSize`).
     static constexpr int kHeadlessWidth = 1080;
     static constexpr int kHeadlessHeight = 1920;
     /// Seconds of real time in one headless frame.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/screen.h"
 #include "engine/ui/ui_system.h"
 #include "engine/wall_clock.h"
 
@@ -59,7 +60,17 @@ void GameRecorder::Command(const std::string& line) {
     writer_->Event(e);
 }
 
+void GameRecorder::NoteScreen() {
+    const engine::ui::UiScale m = engine::Screen::Mapping();
+    const int w = static_cast<int>(std::lround(m.layoutWidth)), h = static_cast<int>(std::lround(m.layoutHeight));
+    if (w == layoutWidth_ && h == layoutHeight_) return;
+    layoutWidth_ = w;
+    layoutHeight_ = h;
+    Command("screen " + std::to_string(w) + " " + std::to_string(h));
+}
+
 void GameRecorder::BeforeFrame(float delta) {
+    NoteScreen();
     if (followDevice_) {
         std::int64_t device = SystemMs(), game = WallClockMs();
         if (std::llabs(device - game) > kWallClockDriftMs) {
@@ -73,12 +84,22 @@ void GameRecorder::BeforeFrame(float delta) {
     writer_->Frame(delta);
 }
 
-// Positions are kept in pixels of the 1080×1920 layout, which is the headless
-// screen a replay runs on; the window's output may be any size.
-void GameRecorder::OnPointerDown(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Down, engine::ui::UiSystem::ToLayout(p)}); }
-void GameRecorder::OnPointerMove(engine::Vec2 p) { writer_->Event({ReplayEvent::Kind::Move, engine::ui::UiSystem::ToLayout(p)}); }
-void GameRecorder::OnPointerUp() { writer_->Event({ReplayEvent::Kind::Up}); }
+// Positions are kept in pixels of the layout, which is the headless screen a
+// replay runs on (see NoteScreen); the window's output may be any size.
+void GameRecorder::OnPointerDown(engine::Vec2 p) {
+    NoteScreen();
+    writer_->Event({ReplayEvent::Kind::Down, engine::ui::UiSystem::ToLayout(p)});
+}
+void GameRecorder::OnPointerMove(engine::Vec2 p) {
+    NoteScreen();
+    writer_->Event({ReplayEvent::Kind::Move, engine::ui::UiSystem::ToLayout(p)});
+}
+void GameRecorder::OnPointerUp() {
+    NoteScreen();
+    writer_->Event({ReplayEvent::Kind::Up});
+}
 void GameRecorder::OnKeyDown(std::string_view key) {
+    NoteScreen();
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Key;
     e.text = std::string(key);

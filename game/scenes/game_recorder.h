@@ -56,8 +56,14 @@ public:
 private:
     GameRecorder(std::unique_ptr<ReplayWriter> writer, bool followDevice)
         : writer_(std::move(writer)), followDevice_(followDevice) {}
+    /// Writes a change of the layout's size as the command `screen W H`
+    /// before any event that happens on it. A replay runs on a screen of that
+    /// many pixels, one to one with the layout that the pointer positions are
+    /// in (a headless replay starts at 1080×1920, as a recording does).
+    void NoteScreen();
     std::unique_ptr<ReplayWriter> writer_;
     bool followDevice_ = false;
+    int layoutWidth_ = 1080, layoutHeight_ = 1920;
 };
 
 }  // namespace pellix

@@ -2,6 +2,7 @@
 
 #include "engine/physics.h"
 #include "engine/render_components.h"
+#include "engine/screen.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
@@ -153,7 +154,11 @@ engine::Camera GameScene::MainCamera() {
     c.position = {0, 11.0f, -21.5f};
     c.target = {0, 4.6f, 0};
     c.fovYDeg = 40;
-    return c;
+    // Fitted to the layout's reference frame: the pit keeps its size and place
+    // in layout pixels on every screen shape, so the HUD around it (anchored
+    // to the screen's edges) stays clear of it and a drag of so many layout
+    // pixels moves the cube as far on every screen.
+    return engine::Screen::Framed(c);
 }
 
 GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {

@@ -29,6 +29,7 @@ class GameScene {
 public:
     /// Builds into the current world and returns the board.
     static GameManager* Build(engine::World& world, const PitLayout& pit = {});
+    /// The board's camera on the current screen (`engine::Screen`).
     static engine::Camera MainCamera();
     static std::vector<BlockColor> DefaultColors();
     static const ObjectTemplate* BlockTemplate();

@@ -1,6 +1,8 @@
 // The in-game screen: score and best at the top, pause and piggy bank on the
 // left, the coin counter on the right, the drop-timer gauge above the
 // shooter, the two boosters at the bottom and the piggy bank offer between them.
+// The top and the bottom keep to the screen's edges (below a notch, above a
+// bottom inset); the gauge keeps to the board.
 
 #include "engine/ui/ui_system.h"
 #include "engine/ui/button.h"
@@ -107,12 +109,18 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     game->Best = best;
 
     game->CoinHolder = BuildCoinCounter(t, [game] { game->OnShopClicked(); });
-    root->AddComponent<UIShifter>()->uiNeedShift = {
+    auto* shifter = root->AddComponent<UIShifter>();
+    shifter->uiNeedShift = {
         pause.rect, game->PiggyBankButton->gameObject().GetComponent<RectTransform>(),
         score->rectTransform(), best->rectTransform(), CoinCounterRect(*game->CoinHolder)};
 
     // ---- The drop-timer gauge over the shooter -------------------------------------------
-    Image* track = W::Box(t, "GaugeTrack", W::kTop, {0, -275}, {500, 26}, Color(0, 0, 0, 0.35f), 13);
+    // It belongs with the board, which keeps to the layout's reference frame
+    // on every screen shape, while the rest of the HUD keeps to the edges.
+    RectTransform* boardFrame = W::Node(t, "BoardFrame", W::kCentre, {0, 0}, {1080, 1920});
+    boardFrame->onReferenceFrame = true;
+    Image* track = W::Box(boardFrame->transform(), "GaugeTrack", W::kTop, {0, -275}, {500, 26},
+                          Color(0, 0, 0, 0.35f), 13);
     Image* gauge = W::Box(track->transform(), "ImageCoutDown", W::kCentre, {0, 0}, {492, 18},
                           Color::Hex(0x7cf29c), 9, Color::Hex(0x2fbf71));
     gauge->fillMethod = engine::FillMethod::Horizontal;
@@ -182,6 +190,8 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     W::Shadowed(*watch, 2);
     video.button->interactable = false;
     game->PiggyBankFreeVideo = video.button;
+
+    shifter->uiNeedShiftUp = {bar, slot};
 
     game->PiggyBankCoinTemplate = PiggyBankCoinTemplate();
     game->DiamondTemplate = DiamondTemplate();

@@ -12,8 +12,13 @@ void BannerClearance::Adopt(GameState& screen) {
     for (engine::Transform* child : root.children())
         if (child->gameObject().name() == kFrameName) return;
     // The children move as they are: the frame fills the screen until a
-    // banner shows, so each keeps its place.
-    std::vector<engine::Transform*> content(root.children().begin(), root.children().end());
+    // banner shows, so each keeps its place. What is laid out with the board
+    // stays with the board, which a banner does not move.
+    std::vector<engine::Transform*> content;
+    for (engine::Transform* child : root.children()) {
+        auto* rt = child->gameObject().GetComponent<engine::ui::RectTransform>();
+        if (!rt || !rt->onReferenceFrame) content.push_back(child);
+    }
     engine::GameObject* frame = screen.gameObject().world().CreateObject(kFrameName, &root);
     auto* rt = frame->AddComponent<engine::ui::RectTransform>();
     for (engine::Transform* child : content) child->SetParent(&frame->transform(), false);

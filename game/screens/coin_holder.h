@@ -29,7 +29,6 @@ public:
 
     /// Drawn and touchable, or neither.
     void SetShown(bool shown);
-    bool Shown() const { return !Group || Group->alpha > 0; }
 
     /// CoinValue := the stored balance.
     void UpdateCoinQuanlity();

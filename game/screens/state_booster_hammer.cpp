@@ -4,7 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/ui/ui_system.h"
+#include "engine/screen.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
 #include "game/core/services.h"
@@ -26,10 +26,8 @@ void StateBoosterHammer::OnExit(bool isAnim) {
 }
 
 Block* StateBoosterHammer::CastFromPointer() {
-    const engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
-    const engine::ui::UiScale scale = ui ? ui->Scale() : engine::ui::UiScale{};
-    ray = engine::Renderer::ScreenPointToRay(camera, scale.outputWidth, scale.outputHeight,
-                                             engine::Input::mousePosition());
+    ray = engine::Renderer::ScreenPointToRay(engine::Screen::Framed(camera), engine::Screen::outputWidth(),
+                                             engine::Screen::outputHeight(), engine::Input::mousePosition());
     hit = engine::Physics::Raycast(ray.origin, ray.direction, RayDistance, LayerMask);
     if (!hit) return nullptr;
     return hit->collider->gameObject().GetComponent<Block>();

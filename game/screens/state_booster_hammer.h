@@ -22,7 +22,8 @@ class Block;
 class StateBoosterHammer : public BoosterPopup {
 public:
     // ---- Scene references and tuning ----------------------------------------
-    /// The camera the board is drawn with; picking casts its rays.
+    /// The camera the board is drawn with; picking casts its rays, fitted to
+    /// the screen as it is at the time of the touch.
     engine::Camera camera;
     /// The physics layers picking tests: the cubes'.
     std::uint32_t LayerMask = 0;

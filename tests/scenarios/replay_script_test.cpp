@@ -73,6 +73,29 @@ TEST_F(ReplayScriptTest, ARecordedGameReplaysToTheSameFinalState) {
     EXPECT_GT(state["blocks"].size(), 3u) << "the stored board came along";
 }
 
+TEST_F(ReplayScriptTest, AGameOnAnotherScreenShapeReplaysOnThatShape) {
+    // Begun on a wide window, carried on as a tall phone: the booster sits at
+    // the bottom of the tall layout, far below where a 9:16 screen ends.
+    fs::path game = Write("game.txt",
+                          "screen 720 960\nplay\n"
+                          "down 720 1200\nmove 820 1200\nup\nwait 1.5\n"
+                          "screen 540 1170\nwait 0.2\n"
+                          "down 540 1500\nmove 440 1500\nup\nwait 1.5\n"
+                          "press Game OnButtonHammerClicked\nwait 0.5\nstate\n");
+    const fs::path rec = dir_ / "game.pxr";
+    Outcome live = Pellix("--headless --seed 5 --data-dir '" + (dir_ / "data").string() + "' --record '" +
+                              rec.string() + "' --script '" + game.string() + "'",
+                          dir_);
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    auto state = nlohmann::json::parse(live.out);
+    ASSERT_EQ(state["popups"], nlohmann::json::array({"BoosterHammer"})) << live.out;
+
+    fs::path after = Write("after.txt", "state\n");
+    Outcome replayed = Pellix("--headless --replay '" + rec.string() + "' --script '" + after.string() + "'", dir_);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, live.out);
+}
+
 // The bot plays through its pop-ups by tapping them, as a player would, so a
 // game it records is a game a replay can play again.
 TEST_F(ReplayScriptTest, ABotGameOfHundredsOfShotsReplaysToTheSameFinalState) {

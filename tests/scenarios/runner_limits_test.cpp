@@ -27,6 +27,8 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
         {"place 2000 0 0.5", "line 2: 'place': 2000 is out of range (0 to 1000)"},
         {"place 3 0 1e39", "line 2: 'place': 1e39 is out of range (-1000 to 1000)"},
         {"down 1e300 5", "line 2: 'down': 1e300 is out of range (-100000 to 100000)"},
+        {"screen 100000 960", "line 2: 'screen': 100000 is out of range (64 to 4096)"},
+        {"screen 540 0", "line 2: 'screen': 0 is out of range (64 to 4096)"},
     };
     for (const Case& c : cases) {
         auto r = RunScript(std::string("state\n") + c.line + "\nstate\n", Dir("range"));

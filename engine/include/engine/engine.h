@@ -5,6 +5,7 @@
 /// its clock → deferred destruction. Rendering is separate so that headless
 /// runs draw only when a screenshot is asked for.
 
+#include <functional>
 #include <memory>
 
 #include "engine/object.h"
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Renderer;
+struct Camera;
 
 class Engine {
 public:
@@ -27,7 +29,10 @@ public:
     /// Advances one frame of `realDelta` seconds of real time. A long frame is
     /// clamped so that a stall does not fire a burst of physics steps.
     void Frame(float realDelta);
-    void Render(Renderer& renderer);
+    /// Draws the world into `renderer`. The screen takes the renderer's output
+    /// size first; `camera`, when given, is then asked for the camera to draw
+    /// with, so that one fitted to the screen fits this output.
+    void Render(Renderer& renderer, const std::function<Camera()>& camera = {});
     /// The application went to the background (true) or came back (false).
     void ApplicationPause(bool paused);
 

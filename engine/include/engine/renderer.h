@@ -25,8 +25,14 @@ struct Camera {
     Vec3 position{0, 9, -11};
     Vec3 target{0, 0.5f, 4.5f};
     Vec3 up{0, 1, 0};
-    /// Vertical field of view, degrees.
+    /// Vertical field of view, degrees: it spans the height of `frame`.
     float fovYDeg = 46;
+    /// The part of the output the view is fitted to, output pixels (top-left
+    /// origin): its centre is the view's centre and its height spans the
+    /// field of view; the view goes on beyond it. Empty (the default): the
+    /// whole output. A layout fits its camera to the same frame on every
+    /// output shape, so the scene keeps its size in layout pixels.
+    Rect frame{};
     /// View depths (world units) outside [nearClip, farClip] are not drawn;
     /// polygons crossing the near plane are clipped.
     float nearClip = 0.1f, farClip = 200;

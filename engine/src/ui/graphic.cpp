@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/screen.h"
 #include "engine/ui/ui_scale.h"
 
 namespace engine::ui {
@@ -12,7 +13,7 @@ RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent
 
 Rect Graphic::ReferenceRect() const {
     if (RectTransform* rt = rectTransform()) return rt->ReferenceRect();
-    return {0, 0, UiScale::kRefWidth, UiScale::kRefHeight};
+    return {0, 0, Screen::width(), Screen::height()};
 }
 
 Color Graphic::Tinted(Color c, const DrawContext& ctx) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_scale.h"
+#include "engine/screen.h"
 
 namespace engine::ui {
 
@@ -44,15 +44,23 @@ RectTransform::Placement RectTransform::Resolve() const {
     Placement out;
     out.pivot = pivot;
     if (!parent) {
-        out.size = {UiScale::kRefWidth, UiScale::kRefHeight};
+        out.size = {Screen::width(), Screen::height()};
         out.pivotPx = Mul(out.size, pivot);
         out.scale = Scale2(transform());
         return out;
     }
     Placement p = parent->Resolve();
-    Vec2 reference = Mul(p.size, Lerp(anchorMin, anchorMax, pivot)) - Mul(p.size, p.pivot);
-    out.pivotPx = p.pivotPx + Mul(p.scale, reference + anchoredPosition);
-    out.size = Mul(p.size, anchorMax - anchorMin) + sizeDelta;
+    Vec2 aMin = anchorMin, aMax = anchorMax, position = anchoredPosition, delta = sizeDelta;
+    if (onReferenceFrame) {
+        // From the parent's bottom-left corner, which is the layout's.
+        Rect f = Screen::referenceFrame();
+        aMin = aMax = {0, 0};
+        delta = {f.w, f.h};
+        position = {f.x + pivot.x * f.w, Screen::height() - f.y - f.h + pivot.y * f.h};
+    }
+    Vec2 reference = Mul(p.size, Lerp(aMin, aMax, pivot)) - Mul(p.size, p.pivot);
+    out.pivotPx = p.pivotPx + Mul(p.scale, reference + position);
+    out.size = Mul(p.size, aMax - aMin) + delta;
     out.scale = Mul(p.scale, Scale2(transform()));
     return out;
 }
@@ -64,7 +72,7 @@ Rect RectTransform::ReferenceRect() const {
     Vec2 hi = lo + drawn;
     float x0 = std::min(lo.x, hi.x), x1 = std::max(lo.x, hi.x);
     float y0 = std::min(lo.y, hi.y), y1 = std::max(lo.y, hi.y);
-    return {x0, UiScale::kRefHeight - y1, x1 - x0, y1 - y0};
+    return {x0, Screen::height() - y1, x1 - x0, y1 - y0};
 }
 
 Vec3 RectTransform::WorldPosition() const {
@@ -74,7 +82,7 @@ Vec3 RectTransform::WorldPosition() const {
 
 void RectTransform::SetWorldPosition(Vec3 world) {
     const RectTransform* parent = parentRect();
-    if (!parent) return;
+    if (!parent || onReferenceFrame) return;
     Placement p = parent->Resolve();
     Vec2 want{world.x * kPixelsPerUnit, world.y * kPixelsPerUnit};
     Vec2 local = want - p.pivotPx;

@@ -9,8 +9,9 @@ UiScale UiScale::For(int width, int height) {
     if (width <= 0 || height <= 0) return s;
     float sx = width / kRefWidth, sy = height / kRefHeight;
     s.scale = std::min(sx, sy);
-    s.offsetX = (width - kRefWidth * s.scale) / 2;
-    s.offsetY = (height - kRefHeight * s.scale) / 2;
+    // Rounding must not leave the reference a hair short on its fitted side.
+    s.layoutWidth = std::max(kRefWidth, width / s.scale);
+    s.layoutHeight = std::max(kRefHeight, height / s.scale);
     s.outputWidth = width;
     s.outputHeight = height;
     return s;

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/renderer.h"
+#include "engine/screen.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -116,24 +117,24 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
     return out;
 }
 
-Rect UiSystem::ToScreen(const RectTransform& rt) const { return scale_.ToScreen(rt.ReferenceRect()); }
+UiScale UiSystem::Scale() const { return Screen::Mapping(); }
 
-Vec2 UiSystem::ToLayout(Vec2 outputPx) {
-    const UiSystem* ui = Current();
-    return ui ? ui->scale_.ToReference(outputPx) : outputPx;
-}
+Rect UiSystem::ToScreen(const RectTransform& rt) const { return Scale().ToScreen(rt.ReferenceRect()); }
+
+Vec2 UiSystem::ToLayout(Vec2 outputPx) { return Screen::Mapping().ToReference(outputPx); }
 
 void UiSystem::RenderUi(Renderer& renderer) {
-    scale_ = UiScale::For(renderer.Width(), renderer.Height());
+    Screen::SetOutputSize(renderer.Width(), renderer.Height());
+    const UiScale scale = Screen::Mapping();
     auto draw = [&](const Graphic& g, const WalkState& st) {
-        DrawContext ctx{&scale_, st.alpha, st.tint};
+        DrawContext ctx{&scale, st.alpha, st.tint};
         if (ctx.alpha > 0.001f) g.Draw(renderer, ctx);
     };
     for (Canvas* c : CanvasesInOrder()) Walk(c->gameObject(), Inherited(c->gameObject()), true, draw);
 }
 
 Graphic* UiSystem::Raycast(Vec2 screenPx) const {
-    Vec2 ref = scale_.ToReference(screenPx);
+    Vec2 ref = Scale().ToReference(screenPx);
     auto canvases = CanvasesInOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Graphic* hit = nullptr;

@@ -1,9 +1,13 @@
 // Rectangles of the UI toolkit: anchors, pivots, sizes and scales on the
-// 1080×1920 reference layout, and UI world positions under scaled parents.
+// 1080×1920 reference layout and on layouts of other shapes, and UI world
+// positions under scaled parents.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/object.h"
+#include "engine/screen.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -119,6 +123,56 @@ TEST_F(UiLayoutTest, RectTweensShareTheTransformTargetSoOneKillStopsThemAll) {
     Tweens().Update(0, 0.5f);
     EXPECT_EQ(r->sizeDelta, size);
     EXPECT_FALSE(Tweens().IsTweeningTarget(&r->transform()));
+}
+
+// The layout on outputs of other shapes: it grows along the longer side, so
+// anchors reach the output's edges and a stretched rectangle covers it all;
+// a rectangle on the reference frame keeps the 1080×1920 frame's place.
+class UiLayoutOnShapesTest : public UiLayoutTest {
+protected:
+    void TearDown() override {
+        Screen::Reset();
+        UiLayoutTest::TearDown();
+    }
+};
+
+TEST_F(UiLayoutOnShapesTest, TheLayoutReachesEveryEdgeOfTheOutput) {
+    struct Case {
+        int width, height;
+        float layoutWidth, layoutHeight;
+    };
+    const Case cases[] = {
+        {540, 960, 1080, 1920}, {540, 1170, 1080, 2340}, {540, 1260, 1080, 2520}, {720, 960, 1440, 1920},
+        {1080, 1920, 1080, 1920},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetOutputSize(c.width, c.height);
+        const ui::UiScale m = Screen::Mapping();
+        EXPECT_NEAR(Screen::width(), c.layoutWidth, 0.01f);
+        EXPECT_NEAR(Screen::height(), c.layoutHeight, 0.01f);
+        RectTransform* fill = Child(root->transform());
+        fill->Stretch();
+        ExpectRect(m.ToScreen(fill->ReferenceRect()),
+                   {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)});
+        RectTransform* top = Child(root->transform());
+        top->Place({0, 1}, {60, -60}, {120, 120});
+        RectTransform* bottom = Child(root->transform());
+        bottom->Place({0.5f, 0}, {0, 60}, {120, 120});
+        EXPECT_NEAR(m.ToScreen(top->ReferenceRect()).y, 0, 1e-3);
+        EXPECT_NEAR(m.ToScreen(top->ReferenceRect()).x, 0, 1e-3);
+        Rect b = m.ToScreen(bottom->ReferenceRect());
+        EXPECT_NEAR(b.y + b.h, c.height, 1e-2);
+        EXPECT_NEAR(b.x + b.w / 2, c.width / 2.0f, 1e-2);
+
+        RectTransform* frame = Child(root->transform());
+        frame->onReferenceFrame = true;
+        ExpectRect(frame->ReferenceRect(), Screen::referenceFrame());
+        RectTransform* onFrame = Child(frame->transform());
+        onFrame->Place({0.5f, 1}, {0, -275}, {500, 26});
+        Rect f = Screen::referenceFrame();
+        ExpectRect(onFrame->ReferenceRect(), {f.x + 290, f.y + 262, 500, 26});
+    }
 }
 
 }  // namespace

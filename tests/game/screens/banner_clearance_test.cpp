@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "engine/screen.h"
 #include "engine/ui/finger.h"
 #include "engine/ui/ui_system.h"
 #include "game/persistence/game_data.h"
@@ -36,8 +37,9 @@ Rect CubeOnScreen(engine::Vec3 p) {
     for (float dx : {-0.5f, 0.5f})
         for (float dy : {-0.5f, 0.5f})
             for (float dz : {-0.5f, 0.5f}) {
-                engine::Vec2 s = engine::Renderer::WorldToScreen(GameScene::MainCamera(), 1080, 1920,
-                                                                 p + engine::Vec3{dx, dy, dz});
+                engine::Vec2 s = engine::Screen::Mapping().ToReference(engine::Renderer::WorldToScreen(
+                    GameScene::MainCamera(), engine::Screen::outputWidth(), engine::Screen::outputHeight(),
+                    p + engine::Vec3{dx, dy, dz}));
                 x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
             }
     return {x0, y0, x1 - x0, y1 - y0};
@@ -125,11 +127,13 @@ TEST_F(BannerClearanceTest, EveryButtonOfTheHudAndOfEveryPopupIsReachableWithAnd
     game->UpdateBoosterHammerQuanlity();
     gm->RestoreBlock({1, 0.5f, 0}, {0, 0, 0}, 1);
     game->HammerColor->gameObject().SetActive(true);  // the colour hammer's button shows too
+    std::vector<Rect> gauge;
     for (bool banner : {false, true}) {
         sm->CloseAllNow();
         Banner(banner);
         OpenOffer(*game);
         ExpectEveryButtonReachable(*game, banner);
+        gauge.push_back(engine::ui::UiSystem::Current()->ToScreen(*gm->ImageCoutDown->rectTransform()));
         game->HidePiggyFreeCoin(false);
         for (GameState* p : sm->popups) {
             sm->CloseAllNow();
@@ -140,6 +144,8 @@ TEST_F(BannerClearanceTest, EveryButtonOfTheHudAndOfEveryPopupIsReachableWithAnd
             ExpectEveryButtonReachable(*p, banner);
         }
     }
+    // The drop-timer gauge belongs with the board, which a banner does not move.
+    EXPECT_EQ(gauge[0].y, gauge[1].y);
 }
 
 TEST_F(BannerClearanceTest, ThePiggyOfferLiesOverNoCubeAndNoControl) {

@@ -1,15 +1,16 @@
 #pragma once
 /// The rectangle of a user-interface element, laid out inside its parent's
-/// rectangle by anchors on the 1080×1920 reference layout, as phone UI
-/// toolkits do. Positions and sizes are reference pixels with y up; the
+/// rectangle by anchors on the layout (the 1080×1920 reference extended to
+/// the screen's shape, see `Screen`), as phone UI toolkits do. Positions and
+/// sizes are layout ("reference") pixels with y up; the
 /// element's scale and rotation are those of its object's `Transform`
 /// (scaling pivots on `pivot`; rotation is kept but not drawn).
 ///
 /// A rectangle whose object carries a `Canvas`, or whose parent chain holds no
-/// other `RectTransform`, is a root: it covers the whole reference layout
-/// whatever its own fields say.
+/// other `RectTransform`, is a root: it covers the whole layout whatever its
+/// own fields say.
 ///
-/// UI world space is the plane of the reference layout: origin at its
+/// UI world space is the plane of the layout: origin at its
 /// bottom-left corner, x right, y up, in units of `kPixelsPerUnit` reference
 /// pixels. "World position" below always means this space.
 
@@ -35,6 +36,11 @@ public:
     /// The point of the rectangle, as fractions of its size, that
     /// `anchoredPosition` places and that scaling keeps still.
     Vec2 pivot{0.5f, 0.5f};
+    /// Set: the rectangle lies on the screen's reference frame (the 1080×1920
+    /// part of the layout that the board's camera is fitted to, see
+    /// `Screen::referenceFrame`) whatever its anchors, position and size say.
+    /// For a child of a root: what is laid out with the board goes under it.
+    bool onReferenceFrame = false;
 
     /// Anchors both at `anchor` (a point of the parent), the pivot at
     /// `position` px from it, and the size `size`.
@@ -63,7 +69,8 @@ public:
 
     /// The pivot in UI world space (z is 0).
     Vec3 WorldPosition() const;
-    /// Moves the pivot there by changing `anchoredPosition`; a root ignores it.
+    /// Moves the pivot there by changing `anchoredPosition`; a root, and a
+    /// rectangle on the reference frame, ignore it.
     void SetWorldPosition(Vec3 world);
 };
 

@@ -38,13 +38,13 @@ public:
     /// Enabled canvases of the world, in drawing order.
     std::vector<Canvas*> CanvasesInOrder() const;
 
-    /// The mapping of the last drawn frame (1080×1920 one to one until the
-    /// first frame is drawn).
-    const UiScale& Scale() const { return scale_; }
+    /// The screen's current mapping (`Screen::Mapping`): drawing a frame
+    /// makes the screen follow the output drawn into, so hit tests use the
+    /// layout of what the player sees.
+    UiScale Scale() const;
     /// A rectangle in output pixels under the current mapping.
     Rect ToScreen(const RectTransform& rt) const;
-    /// Output pixels to pixels of the 1080×1920 layout under the current
-    /// interface's mapping; unchanged when there is no interface.
+    /// Output pixels to layout pixels under the screen's mapping.
     static Vec2 ToLayout(Vec2 outputPx);
 
     void RenderUi(Renderer& renderer) override;
@@ -60,7 +60,6 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
-    UiScale scale_;
 };
 
 }  // namespace engine::ui
