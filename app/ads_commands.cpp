@@ -1,9 +1,12 @@
 #include "app/ads_commands.h"
 
+#include <cmath>
+
 #include "engine/log.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ironsource_adapter.h"
 #include "game/ads/loading_overlay.h"
+#include "game/scenes/advert_screen.h"
 #include "game/services/game_event_log.h"
 #include "platform/local_ad_network.h"
 
@@ -72,6 +75,15 @@ nlohmann::ordered_json AdsCommands::State() {
                         {"elapsed", std::round(s->elapsed * 1000) / 1000},
                         {"canClose", s->canClose},
                         {"rewardEarned", s->rewardEarned}};
+        // The countdown as the screen draws it: its disc, number and ring.
+        engine::World* world = engine::World::Current();
+        if (AdvertScreen* screen = world ? world->FindObjectOfType<AdvertScreen>() : nullptr) {
+            const bool shown = screen->CountDownDisc && screen->CountDownDisc->activeInHierarchy();
+            j["showing"]["countdown"] = {
+                {"shown", shown},
+                {"text", screen->CountDown ? screen->CountDown->text : ""},
+                {"ring", screen->CountDownRing ? std::round(static_cast<double>(screen->CountDownRing->fillAmount) * 1000) / 1000 : 0.0}};
+        }
     } else {
         j["showing"] = nullptr;
     }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -12,6 +14,7 @@
 #include "game/scenes/game_app.h"
 #include "app/replay_runner.h"
 #include "app/script_runner.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "game/services/game_services.h"
 #include "platform/local_ad_network.h"
@@ -52,6 +55,22 @@ std::optional<std::vector<pellix::ScriptCommand>> ReadScript(const std::string& 
     return commands;
 }
 
+/// CLI11's ranges let a NaN through (no comparison with it is true), and
+/// "inf" would pass a one-sided one.
+CLI::Validator Finite() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            char* end = nullptr;
+            double v = std::strtod(text.c_str(), &end);
+            if (end != text.c_str() && !std::isfinite(v)) return "expected a number, got '" + text + "'";
+            return "";
+        },
+        "", "finite");
+}
+
+/// The most an ads settings file may hold: a handful of keys and numbers.
+constexpr std::size_t kMaxAdsSettings = 64 * 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +107,7 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", safeAreaTop,
                    "simulate a notch: TOP pixels of the 1080x1920 screen are cut off at the top")
         ->type_name("TOP")
+        ->check(Finite())
         ->check(CLI::Range(0.0f, 960.0f));
     cli.add_option("--safe-area-bottom", safeAreaBottom,
                    "simulate a bar at the bottom (a phone's home bar): the HUD keeps BOTTOM layout pixels free")
@@ -102,6 +122,7 @@ int main(int argc, char** argv) {
     cli.add_option("--remote-config", options.platform.remoteConfigSource,
                    "remote configuration: a JSON file or an http:// address (none: the defaults)");
     cli.add_option("--fetch-timeout", fetchTimeout, "seconds after which the remote configuration fetch fails")
+        ->check(Finite())
         ->check(CLI::Range(0.0, 600.0));
     cli.add_option("--firebase-status", firebaseStatus, "what the Firebase dependency check answers")
         ->check(CLI::IsMember({"Available", "UnavailableDisabled", "UnavailableMissing", "UnavailableUpdating",
@@ -131,15 +152,21 @@ int main(int argc, char** argv) {
 
     engine::Log::SetEcho(verbose);
     engine::Log::SetEchoErrors(!headless);
+    std::string why;
     if (!adsFile.empty()) {
-        std::ifstream in(adsFile);
-        if (!in) {
-            std::cerr << "pellix: cannot read the ads settings '" << adsFile << "'\n";
+        std::optional<std::string> text = engine::FileIO::ReadFile(adsFile, why, nullptr, kMaxAdsSettings);
+        if (!text) {
+            std::cerr << "pellix: cannot read the ads settings: " << why << "\n";
             return 2;
         }
-        options.adsSettings.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // An empty file is as much a mistake as one of blanks: neither says
+        // what the network should do.
+        if (!platform::LocalAdConfig::FromJson(*text, why)) {
+            std::cerr << "pellix: " << adsFile << ": " << why << "\n";
+            return 2;
+        }
+        options.adsSettings = std::move(*text);
     }
-    std::string why;
     auto services = GameServicesFor(options, why);
     if (!services) {
         std::cerr << "pellix: " << adsFile << ": " << why << "\n";

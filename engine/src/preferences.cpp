@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "engine/app_paths.h"
 #include "engine/log.h"
@@ -32,6 +35,14 @@ constexpr const char* kSchema =
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// An empty file with no write-ahead log beside it that could hold its pages.
+bool IsEmptyFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    struct stat wal {};
+    return ::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0;
 }
 
 // What went wrong while opening. Only `damaged` (the file is not a database,
@@ -92,11 +103,100 @@ void BindKey(sqlite3_stmt* s, const std::string& key) {
 
 }  // namespace
 
+namespace {
+// One key's value as it is stored.
+struct Value {
+    Kind kind = kKindInt;
+    std::int64_t ival = 0;  // an int, or a float's bits
+    double fval = 0;
+    std::string sval;
+};
+}  // namespace
+
 struct PreferenceStore::Impl {
     mutable std::mutex mutex;
     sqlite3* db = nullptr;
     std::string where;  // for log lines: the file, or "memory"
     Statement get, set, has, del, delAll, all;
+
+    // Changes the file refused (a disk that filled, companions another user
+    // owns): kept here, answered by every read and written as soon as the
+    // file takes writes again, so that nothing the player earned is lost
+    // while the game runs. A key mapped to none was deleted.
+    std::map<std::string, std::optional<Value>> pending;
+    bool pendingDeleteAll = false;
+    int failCode = SQLITE_OK;  // of the write that failed last
+    bool recovered = false;     // every kept change has been written since
+
+    bool HasPending() const { return pendingDeleteAll || !pending.empty(); }
+    size_t PendingCount() const { return pending.size() + (pendingDeleteAll ? 1 : 0); }
+
+    // Runs a bound write statement; false with the failure noted.
+    bool Step(sqlite3_stmt* s) {
+        ResetGuard guard{s};
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return true;
+        failCode = sqlite3_extended_errcode(db);
+        if (failCode == SQLITE_OK) failCode = rc;
+        return false;
+    }
+    bool Put(const std::string& key, const Value& v) {
+        sqlite3_stmt* s = set.get();
+        if (!s) return false;
+        BindKey(s, key);
+        sqlite3_bind_int(s, 2, v.kind);
+        if (v.kind != kKindString) sqlite3_bind_int64(s, 3, v.ival);
+        if (v.kind == kKindFloat) sqlite3_bind_double(s, 4, v.fval);
+        if (v.kind == kKindString)
+            sqlite3_bind_text(s, 5, v.sval.data(), static_cast<int>(v.sval.size()), SQLITE_TRANSIENT);
+        return Step(s);
+    }
+    bool Remove(const std::string& key) {
+        sqlite3_stmt* s = del.get();
+        if (!s) return false;
+        BindKey(s, key);
+        return Step(s);
+    }
+    bool RemoveAll() {
+        sqlite3_stmt* s = delAll.get();
+        return s && Step(s);
+    }
+    // Writes the kept changes in the order that keeps their meaning (a
+    // deletion of everything first); true when none is left.
+    bool Flush() {
+        if (!HasPending()) return true;
+        const size_t count = PendingCount();
+        if (pendingDeleteAll) {
+            if (!RemoveAll()) return false;
+            pendingDeleteAll = false;
+        }
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (!(it->second ? Put(it->first, *it->second) : Remove(it->first))) return false;
+            it = pending.erase(it);
+        }
+        recovered = true;
+        Log::Info("Preferences: " + where + " takes writes again; wrote the " + std::to_string(count) +
+                  " change(s) kept in memory");
+        return true;
+    }
+    // One change: the kept ones go first, so that none is overtaken.
+    bool Change(const std::string& key, std::optional<Value> v, const char* what) {
+        if (!set.get()) return false;
+        if (Flush() && (v ? Put(key, *v) : Remove(key))) {
+            pending.erase(key);
+            return true;
+        }
+        pending[key] = std::move(v);
+        Log::Error("Preferences: cannot " + std::string(what) + " '" + key + "' in " + where + ": " +
+                   sqlite3_errstr(failCode) + "; kept in memory and written once the file takes writes");
+        return false;
+    }
+    // The kept change of `key`, when there is one (none inside: deleted).
+    const std::optional<Value>* Kept(const std::string& key) const {
+        static const std::optional<Value> kDeleted;
+        if (auto it = pending.find(key); it != pending.end()) return &it->second;
+        return pendingDeleteAll ? &kDeleted : nullptr;
+    }
 
     ~Impl() { CloseDb(); }
 
@@ -145,7 +245,21 @@ struct PreferenceStore::Impl {
         if (!type.Prepare(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'"))
             return Fail(sqlite3_errcode(db), "layout");
         int rc = sqlite3_step(type.get());
-        if (rc == SQLITE_DONE) return {};  // a fresh file
+        if (rc == SQLITE_DONE) {
+            // A fresh file has nothing in it; one that holds other tables is
+            // another program's, and must not be given ours.
+            Statement any;
+            if (!any.Prepare(db, "SELECT 1 FROM sqlite_master LIMIT 1"))
+                return Fail(sqlite3_errcode(db), "layout");
+            rc = sqlite3_step(any.get());
+            if (rc == SQLITE_DONE) return {};
+            if (rc != SQLITE_ROW) return Fail(rc, "layout");
+            OpenFailure f;
+            f.code = SQLITE_ERROR;
+            f.reason = "layout: the file holds another program's tables, not the preferences table";
+            f.damaged = true;
+            return f;
+        }
         if (rc != SQLITE_ROW) return Fail(rc, "layout");
         const unsigned char* t = sqlite3_column_text(type.get(), 0);
         Statement probe;
@@ -162,6 +276,15 @@ struct PreferenceStore::Impl {
 
     OpenFailure OpenDb(const std::string& file) {
         CloseDb();
+        if (file != ":memory:" && IsEmptyFile(file)) {
+            // SQLite takes an empty file for a new database, so a store cut
+            // to nothing would start afresh without a word.
+            OpenFailure f;
+            f.code = SQLITE_NOTADB;
+            f.reason = "the file is empty";
+            f.damaged = true;
+            return f;
+        }
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         // The store in memory may attach a read-only copy by URI (CopyFrom).
         if (file == ":memory:") flags |= SQLITE_OPEN_URI;
@@ -240,13 +363,6 @@ struct PreferenceStore::Impl {
         return f.code ? f.reason : "";
     }
 
-    bool Write(sqlite3_stmt* s, const std::string& key, const char* what) {
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) return true;
-        Log::Error("Preferences: cannot " + std::string(what) + " '" + key + "' in " + where +
-                   ": " + sqlite3_errmsg(db));
-        return false;
-    }
 };
 
 namespace {
@@ -351,80 +467,88 @@ PreferenceStore::PreferenceStore(const std::string& dir) : impl_(std::make_uniqu
     }
 }
 
-PreferenceStore::~PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() {
+    if (!impl_) return;
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->HasPending() && !impl_->Flush())
+        Log::Error("Preferences: " + std::to_string(impl_->PendingCount()) +
+                   " change(s) could not be written to " + impl_->where + " before closing: " +
+                   sqlite3_errstr(impl_->failCode) + "; they are lost");
+}
+
+namespace {
+// The value of `key` as `kind`, from the kept changes or else the file;
+// none when absent or of another kind.
+template <class Impl>
+std::optional<Value> Read(const Impl& impl, const std::string& key, Kind kind) {
+    if (const std::optional<Value>* kept = impl.Kept(key)) {
+        if (*kept && (*kept)->kind == kind) return **kept;
+        return std::nullopt;
+    }
+    sqlite3_stmt* s = impl.get.get();
+    if (!s) return std::nullopt;
+    ResetGuard guard{s};
+    BindKey(s, key);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kind) return std::nullopt;
+    Value v;
+    v.kind = kind;
+    v.ival = sqlite3_column_int64(s, 1);
+    if (kind == kKindString) {
+        const void* text = sqlite3_column_blob(s, 3);
+        int size = sqlite3_column_bytes(s, 3);
+        if (text) v.sval.assign(static_cast<const char*>(text), static_cast<size_t>(size));
+    }
+    return v;
+}
+}  // namespace
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->get.get();
-    if (!s) return defaultValue;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kKindInt) return defaultValue;
-    return static_cast<int>(sqlite3_column_int64(s, 1));
+    std::optional<Value> v = Read(*impl_, key, kKindInt);
+    return v ? static_cast<int>(v->ival) : defaultValue;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->get.get();
-    if (!s) return defaultValue;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kKindFloat)
-        return defaultValue;
-    auto bits = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
-    return std::bit_cast<float>(bits);
+    std::optional<Value> v = Read(*impl_, key, kKindFloat);
+    return v ? std::bit_cast<float>(static_cast<std::uint32_t>(v->ival)) : defaultValue;
 }
 
 std::string PreferenceStore::GetString(const std::string& key,
                                        const std::string& defaultValue) const {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->get.get();
-    if (!s) return defaultValue;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kKindString)
-        return defaultValue;
-    const void* text = sqlite3_column_blob(s, 3);
-    int size = sqlite3_column_bytes(s, 3);
-    return text ? std::string(static_cast<const char*>(text), static_cast<size_t>(size)) : "";
+    std::optional<Value> v = Read(*impl_, key, kKindString);
+    return v ? std::move(v->sval) : defaultValue;
 }
 
 bool PreferenceStore::SetInt(const std::string& key, int value) {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->set.get();
-    if (!s) return false;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    sqlite3_bind_int(s, 2, kKindInt);
-    sqlite3_bind_int64(s, 3, value);
-    return impl_->Write(s, key, "store");
+    Value v;
+    v.kind = kKindInt;
+    v.ival = value;
+    return impl_->Change(key, std::move(v), "store");
 }
 
 bool PreferenceStore::SetFloat(const std::string& key, float value) {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->set.get();
-    if (!s) return false;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    sqlite3_bind_int(s, 2, kKindFloat);
-    sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(value));
-    sqlite3_bind_double(s, 4, static_cast<double>(value));
-    return impl_->Write(s, key, "store");
+    Value v;
+    v.kind = kKindFloat;
+    v.ival = std::bit_cast<std::uint32_t>(value);
+    v.fval = static_cast<double>(value);
+    return impl_->Change(key, std::move(v), "store");
 }
 
 bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->set.get();
-    if (!s) return false;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    sqlite3_bind_int(s, 2, kKindString);
-    sqlite3_bind_text(s, 5, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return impl_->Write(s, key, "store");
+    Value v;
+    v.kind = kKindString;
+    v.sval = value;
+    return impl_->Change(key, std::move(v), "store");
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const {
     std::lock_guard lock(impl_->mutex);
+    if (const std::optional<Value>* kept = impl_->Kept(key)) return kept->has_value();
     sqlite3_stmt* s = impl_->has.get();
     if (!s) return false;
     ResetGuard guard{s};
@@ -434,19 +558,40 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 
 bool PreferenceStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->del.get();
-    if (!s) return false;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    return impl_->Write(s, key, "delete");
+    return impl_->Change(key, std::nullopt, "delete");
 }
 
 bool PreferenceStore::DeleteAll() {
     std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->delAll.get();
-    if (!s) return false;
-    ResetGuard guard{s};
-    return impl_->Write(s, "*", "delete");
+    if (!impl_->delAll.get()) return false;
+    impl_->pending.clear();
+    if (impl_->RemoveAll()) {
+        impl_->pendingDeleteAll = false;
+        return true;
+    }
+    impl_->pendingDeleteAll = true;
+    Log::Error("Preferences: cannot delete every key in " + impl_->where + ": " +
+               sqlite3_errstr(impl_->failCode) + "; kept in memory and written once the file takes writes");
+    return false;
+}
+
+bool PreferenceStore::RetryPending() {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Flush();
+}
+
+bool PreferenceStore::HasPending() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->HasPending();
+}
+
+std::string PreferenceStore::Notice() const {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->HasPending())
+        return "Progress cannot be saved right now:\n" + PlayerCause(impl_->failCode) +
+               ".\nIt is kept while the game runs and saved as soon as the device lets it.";
+    if (impl_->recovered) return "Progress is saved again.";
+    return notice_;
 }
 
 std::vector<std::pair<std::string, nlohmann::json>> PreferenceStore::Snapshot() const {
@@ -475,10 +620,21 @@ std::vector<std::pair<std::string, nlohmann::json>> PreferenceStore::Snapshot() 
                                     static_cast<size_t>(sqlite3_column_bytes(s, 4)));
             }
         }
-        out.emplace_back(std::move(key), std::move(value));
+        if (!impl_->Kept(key)) out.emplace_back(std::move(key), std::move(value));
     }
     if (rc != SQLITE_DONE)
         Log::Error("Preferences: cannot list " + impl_->where + ": " + sqlite3_errmsg(impl_->db));
+    for (const auto& [key, kept] : impl_->pending) {
+        if (!kept) continue;
+        nlohmann::json value;
+        switch (kept->kind) {
+            case kKindInt: value = static_cast<int>(kept->ival); break;
+            case kKindFloat: value = std::bit_cast<float>(static_cast<std::uint32_t>(kept->ival)); break;
+            default: value = kept->sval;
+        }
+        out.emplace_back(key, std::move(value));
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
@@ -553,6 +709,10 @@ void Preferences::DeleteAll() {
 }
 std::vector<std::pair<std::string, nlohmann::json>> Preferences::Snapshot() {
     return Store().Snapshot();
+}
+bool Preferences::RetryPending() {
+    std::lock_guard lock(g_storeMutex);
+    return !g_store || g_store->RetryPending();
 }
 
 }  // namespace engine

@@ -113,8 +113,15 @@ void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out
             for (size_t i = 0; i < poly.size(); ++i) {
                 const Vertex& a = poly[i];
                 const Vertex& b = poly[(i + 1) % poly.size()];
-                float da = Dot2(h.normal, a.p) - h.offset;
-                float db = Dot2(h.normal, b.p) - h.offset;
+                // A point a rounding error off the line is on it: a wedge's
+                // edge through a corner of the shape otherwise cuts slivers
+                // with nearly equal points, and their triangles go missing.
+                auto side = [&](const Vertex& v) {
+                    float d = Dot2(h.normal, v.p) - h.offset;
+                    return std::fabs(d) < 1e-3f ? 0.0f : d;
+                };
+                float da = side(a);
+                float db = side(b);
                 if (da <= 0) next.push_back(a);
                 if ((da < 0 && db > 0) || (da > 0 && db < 0))
                     next.push_back(Lerp(a, b, da / (da - db)));

@@ -107,7 +107,7 @@ void Renderer::Impl::DrawUiRect(const UiRectDraw& r) {
                                        : gfx::HalfPlane{{0, -1}, -(rc.y + rc.h * (1 - amount))};
         gfx::ClipMesh(scratch, &h, 1, mesh);
     } else {
-        float start = 90.0f * static_cast<float>(std::clamp(origin, 0, 3));
+        float start = 90.0f * static_cast<float>(std::clamp(origin, 0, 3)) + r.fillTurn;
         float sweep = 360.0f * amount;
         Vec2 c = rc.Center();
         float first = std::min(sweep, 180.0f);

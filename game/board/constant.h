@@ -11,6 +11,14 @@ struct Constant {
     /// cubes one below it adds to the score, must stay a finite double with
     /// room to spare; cubes at this index no longer merge.
     static constexpr int MAX_INDEX = 1000;
+    /// The most cubes a stored board may hold. The pit is 5.2 units wide and
+    /// 10.5 high, so at most 54 unit cubes fit in it without overlapping, and
+    /// a round ends once the pile reaches the danger box at eight rows; the
+    /// few more allow for the two cubes of a merge under way and one in
+    /// flight. Every cube beyond the pit's room overlaps others, and the
+    /// physics of a heap of overlapping cubes grows with its square: 500 at
+    /// one spot turn a second of play into several.
+    static constexpr int MAX_STORED_BLOCKS = 64;
 
     /// Seconds of a screen's opening animation and opening wait, and of its
     /// closing wait.

@@ -89,6 +89,11 @@ bool GameManager::ParseSnapshot(const std::string& text, nlohmann::ordered_json&
             why = "\"blocks\" is not a list";
             return false;
         }
+        if (j["blocks"].size() > static_cast<size_t>(Constant::MAX_STORED_BLOCKS)) {
+            why = std::to_string(j["blocks"].size()) + " cubes, more than the pit holds (" +
+                  std::to_string(Constant::MAX_STORED_BLOCKS) + ")";
+            return false;
+        }
         const Range cube[] = {{"posX", -kMaxCoordinate, kMaxCoordinate, false},
                               {"posY", -kMaxCoordinate, kMaxCoordinate, false},
                               {"posZ", -kMaxCoordinate, kMaxCoordinate, false},

@@ -1,6 +1,7 @@
 #include "game/persistence/game_data.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -24,13 +25,17 @@ constexpr const char* kHighestIndex = "highestIndex";
 constexpr const char* kHighestScore = "highestScore";
 constexpr const char* kBoosterColor = "boosterColor";
 constexpr const char* kBoosterHammer = "boosterHammer";
+constexpr const char* kShotHint = "shotHint";
 
 // Counters never wrap: a wrapped coin balance would hand out or wipe a fortune.
-void AddSaturating(const char* key, int defaultValue, int amount) {
-    std::int64_t sum = static_cast<std::int64_t>(Preferences::GetInt(key, defaultValue)) + amount;
+void StoreSum(const char* key, int current, int amount, int lowest = std::numeric_limits<int>::min()) {
+    std::int64_t sum = static_cast<std::int64_t>(current) + amount;
     if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
+    if (sum < lowest) sum = lowest;
     Preferences::SetInt(key, static_cast<int>(sum));
+}
+void AddSaturating(const char* key, int defaultValue, int amount) {
+    StoreSum(key, Preferences::GetInt(key, defaultValue), amount);
 }
 
 bool IsOn(const char* key) {
@@ -55,6 +60,13 @@ void GameData::LoginLB() {
 }
 void GameData::NotLoginLB() {
     Preferences::SetInt(kLoginLB, 0);
+}
+
+bool GameData::ShotHintShown() {
+    return Preferences::GetInt(kShotHint, 0) == 1;
+}
+void GameData::SetShotHintShown() {
+    Preferences::SetInt(kShotHint, 1);
 }
 
 int GameData::GetSessions() {
@@ -84,10 +96,14 @@ void GameData::SetIsViBrate(bool on) {
 }
 
 int GameData::GetGem() {
-    return Preferences::GetInt(kDiamond, 0);
+    int coins = Preferences::GetInt(kDiamond, 0);
+    if (coins >= 0) return coins;
+    // Every spend checks the balance first: only a forged store gets here.
+    engine::Log::Warning("GameData: the coin balance " + std::to_string(coins) + " is negative; reading it as 0");
+    return 0;
 }
 void GameData::IncreaseGem(int amount) {
-    AddSaturating(kDiamond, 0, amount);
+    StoreSum(kDiamond, GetGem(), amount, 0);
 }
 
 std::string GameData::GetGameData() {
@@ -116,16 +132,17 @@ double GameData::GetHighestScore() {
     const char* first = text.data();
     const char* last = first + text.size();
     auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || text.empty()) {
+    // NaN is never beaten and infinity never matched: either freezes the best.
+    if (ec != std::errc() || end != last || text.empty() || !std::isfinite(value) || value < 0) {
         engine::Log::Warning("GameData: the best score \"" + text +
-                             "\" is not a number; reading it as 0");
+                             "\" is not a finite number of 0 or more; reading it as 0");
         return 0;
     }
     return value;
 }
 
 void GameData::SetHighestScore(double score) {
-    if (score > GetHighestScore()) Preferences::SetString(kHighestScore, ScoreText(score));
+    if (std::isfinite(score) && score > GetHighestScore()) Preferences::SetString(kHighestScore, ScoreText(score));
 }
 
 int GameData::BoosterColorQuanlity() {

@@ -96,6 +96,12 @@ void BuildAdvertScreen(engine::World& world) {
     clock->borderColor = Color(1, 1, 1, 0.7f);
     clock->borderWidth = 4;
     screen->CountDown = W::Label(clock->transform(), "CountDown", "5", W::kCentre, {0, 2}, {100, 100}, 54);
+    Image* ring = W::Box(clock->transform(), "Ring", W::kCentre, {0, 0}, {110, 110}, Color(0, 0, 0, 0), 55);
+    ring->borderColor = W::kGold;
+    ring->borderWidth = 8;
+    ring->fillMethod = engine::FillMethod::Radial360;
+    screen->CountDownDisc = &clock->gameObject();
+    screen->CountDownRing = ring;
 
     W::ButtonParts close = W::MakeButton(t, "CloseAdvert", W::kTopRight, {-110, -110}, {110, 110},
                                          W::kGlass, 55, "OnAdvertClose", [] {

@@ -24,6 +24,9 @@ void AdvertScreen::Update() {
         double left = std::max(0.0, showing->duration - showing->elapsed);
         if (Title) Title->text = video ? "REWARDED VIDEO" : "ADVERTISEMENT";
         if (CountDown) CountDown->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
+        if (CountDownRing)
+            CountDownRing->fillAmount = showing->duration > 0 ? static_cast<float>(left / showing->duration) : 0.0f;
+        if (CountDownDisc && CountDownDisc->activeSelf() != (left > 0)) CountDownDisc->SetActive(left > 0);
         if (Progress)
             Progress->fillAmount = showing->duration > 0
                                        ? static_cast<float>(std::min(1.0, showing->elapsed / showing->duration))

@@ -20,6 +20,10 @@ public:
     engine::ui::Canvas* AdvertCanvas = nullptr;
     engine::ui::Text* Title = nullptr;
     engine::ui::Text* CountDown = nullptr;
+    /// The disc round the countdown and the ring on it: full as the advert
+    /// starts, empty as the countdown ends, when the disc goes.
+    engine::GameObject* CountDownDisc = nullptr;
+    engine::ui::Image* CountDownRing = nullptr;
     engine::ui::Image* Progress = nullptr;
     engine::GameObject* CloseButton = nullptr;
     engine::GameObject* RewardEarned = nullptr;

@@ -185,6 +185,12 @@ void GameApp::Frame(float realDelta) {
     if (recorder_ && inGame) recorder_->BeforeFrame(realDelta);
     engine_->Frame(realDelta);
     if (wallClockFollowsFrames_ && inGame) GameRecorder::AdvanceWallClock(realDelta);
+    // Changes the disk refused wait in memory; a full disk may have room again.
+    storeRetryClock_ += realDelta;
+    if (storeRetryClock_ >= kStoreRetrySeconds) {
+        storeRetryClock_ = 0;
+        engine::Preferences::RetryPending();
+    }
     PaceToRealTime(realDelta);
 }
 
@@ -211,13 +217,20 @@ void GameApp::WindowClosed() {
 bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
+    // Contact shadows on the pit's floor and drop shadows on its back.
+    renderer.SetCubeShadows(options_.pit.floorTop, GameScene::kFloorShadow);
+    renderer.SetWallShadows(GameScene::kPitBackZ, GameScene::kBackShadow);
     engine_->Render(renderer, &GameScene::MainCamera);
 }
 
 void GameApp::Pause(bool paused) {
     if (recorder_ && InGameScene()) recorder_->Background(paused);
     engine_->ApplicationPause(paused);
-    if (paused) return;
+    // A game sent to the background may be killed without another word.
+    if (paused) {
+        engine::Preferences::RetryPending();
+        return;
+    }
     if (auto* splash = engine_->world().FindObjectOfType<SplashAdCallback>()) splash->DidEnterForeground();
 }
 

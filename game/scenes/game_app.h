@@ -112,6 +112,8 @@ public:
     static constexpr int kHeadlessHeight = 1920;
     /// Seconds of real time in one headless frame.
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    /// How often changes the store could not write are tried again (real seconds).
+    static constexpr float kStoreRetrySeconds = 2.0f;
 
 private:
     void BuildGameScene(engine::World& world);
@@ -127,6 +129,7 @@ private:
     void PaceToRealTime(float realDelta);
     std::chrono::steady_clock::time_point paceStart_;
     double pacedSeconds_ = -1;  // below 0: not started
+    float storeRetryClock_ = 0;  // real seconds since the store last retried its kept changes
 };
 
 }  // namespace pellix

@@ -1,5 +1,7 @@
 #include "game/scenes/screens_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/ui/button.h"
@@ -27,6 +29,7 @@
 #include "game/screens/state_pause.h"
 #include "game/screens/state_piggy_bank.h"
 #include "game/screens/state_shop.h"
+#include "game/screens/sign_in_notice.h"
 #include "game/screens/store_notice.h"
 
 namespace pellix {
@@ -141,6 +144,7 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->Shield = cover;
 
     BuildStoreNotice(world, engine::Preferences::Notice());
+    BuildSignInNotice(world);
 
     WireBoard(board, game);
     world.EndBuild();
@@ -148,15 +152,33 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
 }
 
 void ScreensScene::BuildStoreNotice(engine::World& world, const std::string& message) {
-    if (message.empty()) return;
+    // Always there: the store may have something to say later in the session
+    // (a disk that fills), and the banner follows it.
     GameObject* o = W::Screen(world, StoreNotice::kObjectName);
     auto* canvas = o->GetComponent<engine::ui::Canvas>();
     canvas->sortingOrder = StateManager::kShieldOrder + 1;  // above everything, even the shield
-    canvas->SetEnabled(true);
     o->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts = false;
     auto* notice = o->AddComponent<StoreNotice>();
     W::Box(o->transform(), "Panel", W::kTop, {0, -150}, {1000, 230}, Color::Hex(0x2b3563, 0.94f), 28);
     notice->Message = W::Label(o->transform(), "Message", message, W::kTop, {0, -150}, {940, 200}, 34);
+    notice->Canvas = canvas;
+    notice->Show(message);
+}
+
+void ScreensScene::BuildSignInNotice(engine::World& world) {
+    GameObject* o = W::Screen(world, SignInNotice::kObjectName);
+    auto* canvas = o->GetComponent<engine::ui::Canvas>();
+    canvas->sortingOrder = StateManager::kShieldOrder + 1;
+    canvas->SetEnabled(true);
+    o->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts = false;
+    auto* notice = o->AddComponent<SignInNotice>();
+    engine::ui::Image* pill = W::Box(o->transform(), "Panel", W::kTop, {0, -120}, {760, 110},
+                                     Color::Hex(0xffffff, 0.97f), 55);
+    pill->shadow = 14;
+    W::Badge(pill->transform(), "Icon", W::kLeft, {62, 0}, 76, W::kGreen, "\u25b6");
+    notice->Message = W::Label(pill->transform(), "Message", SignInNotice::kSignedIn, W::kLeft,
+                               {400, 0}, {600, 80}, 36, W::kInk);
+    o->SetActive(false);
 }
 
 void ScreensScene::WireBoard(GameManager* board, StateGame* game) {
@@ -270,9 +292,21 @@ PiggyBankButton* ScreensScene::BuildPiggyButton(Transform& parent, Vec2 anchor, 
     W::Label(tag->transform(), "Text", "FULL", W::kCentre, {0, 1},
              {iconSize * 0.7f, iconSize * 0.3f}, iconSize * 0.22f);
 
+    // The count sits low on the face, where round corners leave less room
+    // than the box: the label is as wide as the face is at the foot of its
+    // digits (a little under half the type size below the label's middle),
+    // and the type shrinks to fit that.
+    const float labelY = size.y * 0.17f;
+    const float corner = std::clamp(radius, 0.0f, std::min(size.x, size.y) / 2);
+    const float foot = labelY - textSize * 0.45f;
+    float inset = 0;
+    if (foot < corner) {
+        const float dy = corner - std::max(0.0f, foot);
+        inset = corner - std::sqrt(std::max(0.0f, corner * corner - dy * dy));
+    }
     engine::ui::Text* progress =
-        W::Label(c, "Progress", "0/2000", W::kBottom, {0, size.y * 0.17f},
-                 {size.x - 12, textSize * 1.3f}, textSize, style.text);
+        W::Label(c, "Progress", "0/2000", W::kBottom, {0, labelY},
+                 {size.x - 2 * inset - 12, textSize * 1.3f}, textSize, style.text);
     if (style.text == W::kWhite) W::Shadowed(*progress, 2);
     button->Progress = progress;
     button->UpdateProgress();

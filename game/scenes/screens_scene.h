@@ -85,6 +85,8 @@ private:
     /// The banner that tells the player what happened to their saved progress;
     /// nothing when `message` is empty.
     static void BuildStoreNotice(engine::World& world, const std::string& message);
+    /// Hidden until a sign-in from the leaderboard button (see SignInNotice).
+    static void BuildSignInNotice(engine::World& world);
 };
 
 }  // namespace pellix

@@ -74,22 +74,28 @@ Image* BoosterBackdrop(Transform& screen) {
     return area;
 }
 
+using PicturedCubes = std::vector<ShopHammerColor::PicturedCube>;
+
 /// The colour hammer's picture: a cube with a small hammer over its corner.
-void ColorHammerIcon(Transform& parent, Vec2 pos, float s) {
-    W::CubeTile(parent, "Block", W::kCentre, {pos.x - s * 0.06f, pos.y + s * 0.06f}, s * 0.62f,
-                kCubeBlue, "2");
+/// The cube goes into `cubes` when given, for the shop to show the number
+/// the hammer would take.
+void ColorHammerIcon(Transform& parent, Vec2 pos, float s, PicturedCubes* cubes) {
+    Text* number = nullptr;
+    Image* face = W::CubeTile(parent, "Block", W::kCentre, {pos.x - s * 0.06f, pos.y + s * 0.06f},
+                              s * 0.62f, kCubeBlue, "2", &number);
+    if (cubes) cubes->push_back({face, number});
     W::HammerIcon(parent, {pos.x + s * 0.26f, pos.y - s * 0.24f}, s * 0.42f);
 }
 
 /// The booster on a pale disc of diameter `d`: a hammer, or a cube with a hammer.
 void BoosterPicture(Transform& parent, const std::string& name, Vec2 anchor, Vec2 pos, float d,
-                    Color border, float borderWidth, bool colour) {
+                    Color border, float borderWidth, bool colour, PicturedCubes* cubes = nullptr) {
     Image* disc = W::Box(parent, name, anchor, pos, {d, d}, Color::Hex(0xeef2ff), d / 2,
                          Color::Hex(0xd5ddf5));
     disc->borderColor = border;
     disc->borderWidth = borderWidth;
     if (colour)
-        ColorHammerIcon(disc->transform(), {0, 0}, d * 0.84f);
+        ColorHammerIcon(disc->transform(), {0, 0}, d * 0.84f, cubes);
     else
         W::HammerIcon(disc->transform(), {0, d * 0.015f}, d * 0.67f);
 }
@@ -119,12 +125,12 @@ RectTransform* PointingHand(Transform& parent, Vec2 tip, float k, engine::ui::Ca
 /// price on a gold pill on the right.
 W::ButtonParts PackButton(Transform& card, const std::string& name, float y, bool colour,
                           int amount, int price, const std::string& handler,
-                          std::function<void()> onClick) {
+                          std::function<void()> onClick, PicturedCubes* cubes) {
     W::ButtonParts b = W::MakeButton(card, name, W::kCentre, {0, y}, {720, 158}, W::kLight, 44,
                                      handler, std::move(onClick));
     Transform& c = *b.content;
     BoosterPicture(c, "IconDisc", W::kLeft, {86, 0}, 120, Color(0.17f, 0.21f, 0.39f, 0.12f), 3,
-                   colour);
+                   colour, cubes);
     const std::string what = colour ? (amount == 1 ? "COLOR HAMMER" : "COLOR HAMMERS")
                                     : (amount == 1 ? "HAMMER" : "HAMMERS");
     W::Label(c, "Amount", "\u00d7" + std::to_string(amount), W::kLeft, {236, 20}, {160, 64}, 56,
@@ -144,13 +150,14 @@ W::ButtonParts PackButton(Transform& card, const std::string& name, float y, boo
 }
 
 /// What both shops share: card, close, picture, stock pill, packs, free
-/// video and the coin counter. `stock` receives the stock text.
+/// video and the coin counter. `stock` receives the stock text, `cubes` the
+/// pictured cubes of the colour hammer.
 using CoinCounterFn = CoinHolder* (*)(Transform&, std::function<void()>);
 
 template <class Shop>
 Shop* BuildBoosterShop(engine::World& world, CoinCounterFn counter,
                        const std::string& name, const std::string& title, const W::Style& ribbon,
-                       bool colour, Text** stock) {
+                       bool colour, Text** stock, PicturedCubes* cubes = nullptr) {
     GameObject* root = W::Screen(world, name);
     Transform& t = root->transform();
     auto* shop = root->AddComponent<Shop>();
@@ -162,7 +169,7 @@ Shop* BuildBoosterShop(engine::World& world, CoinCounterFn counter,
     Transform& c = card->transform();
     CloseCross(c, W::kTopRight, {-20, -20}, "OnCloseClick", [shop] { shop->OnCloseClick(); });
 
-    BoosterPicture(c, "Halo", W::kCentre, {0, 340}, 300, Color(1, 1, 1, 0.95f), 6, colour);
+    BoosterPicture(c, "Halo", W::kCentre, {0, 340}, 300, Color(1, 1, 1, 0.95f), 6, colour, cubes);
 
     Image* owned = W::Box(c, "StockPill", W::kCentre, {0, 150}, {300, 72}, W::kInk, 36,
                           Color::Hex(0x3d4880));
@@ -173,10 +180,10 @@ Shop* BuildBoosterShop(engine::World& world, CoinCounterFn counter,
     *stock = count;
 
     PackButton(c, "Pack1Button", -10, colour, BoosterShop::PACK1_AMOUNT, BoosterShop::PACK1_PRICE,
-               "OnPack1Clicked", [shop] { shop->OnPack1Clicked(); });
+               "OnPack1Clicked", [shop] { shop->OnPack1Clicked(); }, cubes);
     W::ButtonParts pack2 = PackButton(c, "Pack2Button", -196, colour, BoosterShop::PACK2_AMOUNT,
                                       BoosterShop::PACK2_PRICE, "OnPack2Clicked",
-                                      [shop] { shop->OnPack2Clicked(); });
+                                      [shop] { shop->OnPack2Clicked(); }, cubes);
     Image* tag = W::Box(pack2.rect->transform(), "SaveTag", W::kTopLeft, {110, 4}, {170, 46},
                         Color::Hex(0xff6b6b), 23, Color::Hex(0xe03e3e));
     tag->borderColor = W::kWhite;
@@ -296,10 +303,12 @@ ShopHammer* ScreensScene::BuildShopHammer(engine::World& world) {
 
 ShopHammerColor* ScreensScene::BuildShopHammerColor(engine::World& world) {
     Text* stock = nullptr;
+    PicturedCubes cubes;
     auto* shop = BuildBoosterShop<ShopHammerColor>(world, &ScreensScene::BuildCoinCounter,
                                                    "ShopHammerColor", "COLOR HAMMERS", W::kPurple,
-                                                   true, &stock);
+                                                   true, &stock, &cubes);
     shop->HammerColorQuanlity = stock;
+    shop->PicturedCubes = std::move(cubes);
     ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
 }

@@ -323,6 +323,16 @@ void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState
     {
         auto* s = MakePopup<StateCompliment>(world, "Compliment", {860, 1120}, "AWESOME!", W::kOrange, c);
         RectTransform* light = W::Node(*c, "LightEffect", W::kCentre, {0, 250}, {420, 420});
+        // Rays behind the glow: pie slices, which turn with the light as a
+        // round glow alone cannot be seen to.
+        constexpr int kRays = 12;
+        for (int i = 0; i < kRays; ++i) {
+            engine::ui::Image* ray = W::Box(light->transform(), "Ray", W::kCentre, {0, 0}, {600, 600},
+                                            Color(1, 0.9f, 0.45f, 0.42f), 300);
+            ray->fillMethod = engine::FillMethod::Radial360;
+            ray->fillAmount = 0.4f / kRays;
+            ray->transform().SetLocalEulerAngles({0, 0, 360.0f * static_cast<float>(i) / kRays});
+        }
         W::Box(light->transform(), "Halo", W::kCentre, {0, 0}, {420, 420}, Color(1, 0.95f, 0.6f, 0.55f),
                210, Color(1, 0.75f, 0.25f, 0.15f));
         W::Box(light->transform(), "Core", W::kCentre, {0, 0}, {320, 320}, Color(1, 1, 0.85f, 0.6f),

@@ -1,9 +1,12 @@
 #include "game/screens/shop_hammer_color.h"
 
+#include <algorithm>
 #include <string>
 
+#include "game/board/block_color.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/core/extension_methods.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_game.h"
@@ -17,6 +20,18 @@ void ShopHammerColor::AddStock(int amount) { GameData::IncreaseBoosterColorQuanl
 
 void ShopHammerColor::UpdateHammerQuanlity() {
     if (HammerColorQuanlity) HammerColorQuanlity->text = std::to_string(Stock());
+}
+
+void ShopHammerColor::ShowStock() {
+    UpdateHammerQuanlity();
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    const int index = std::max(0, gm->GetLowestIndex());
+    for (const PicturedCube& cube : PicturedCubes) {
+        if (cube.face) cube.face->color = ColorForIndex(gm->BlockColors, index);
+        if (cube.number)
+            cube.number->text = ExtensionMethods::ConvertToSmallText(ExtensionMethods::ValueOfIndex(index), 4);
+    }
 }
 
 void ShopHammerColor::RefreshGameButton() {

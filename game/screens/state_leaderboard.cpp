@@ -5,6 +5,7 @@
 #include "game/core/build_config.h"
 #include "game/core/extension_methods.h"
 #include "game/screens/state_manager.h"
+#include "game/services/game_event_log.h"
 #include "platform/play_games.h"
 
 namespace pellix {
@@ -33,6 +34,13 @@ void StateLeaderboard::OnEnter(bool isAnim) {
     Fill(HighestRows, HighestEmpty,
          platform::PlayGames::LoadScores(BuildConfig::kLeaderboardHighestIndex, kRows), true);
     GameState::OnEnter(isAnim);
+}
+
+void StateLeaderboard::OnExit(bool isAnim) {
+    GameState::OnExit(isAnim);
+    // The service's own screen leaves the game and the return to the
+    // foreground re-arms the flag; this stand-in never leaves, so its closing does.
+    GameEventLog::sessionFlag = true;
 }
 
 void StateLeaderboard::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }

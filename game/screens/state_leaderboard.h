@@ -30,6 +30,7 @@ public:
 
     /// Fills the rows from the leaderboards.
     void OnEnter(bool isAnim) override;
+    void OnExit(bool isAnim) override;
     void OnKeyBack() override { OnCloseClicked(); }
     void OnCloseClicked();
 

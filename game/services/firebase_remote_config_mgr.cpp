@@ -46,6 +46,15 @@ std::optional<long long> WholeSeconds(const nlohmann::json& v) {
     return n;
 }
 
+std::string IntervalProblem(const std::string& key, const nlohmann::json& value) {
+    if (key != FirebaseRemoteConfigMgr::TIME_BETWEEN_2_INTERS_GAMEPLAY &&
+        key != FirebaseRemoteConfigMgr::TIME_BETWEEN_2_INTERS_GENERAL)
+        return "not a key this game reads";
+    if (WholeSeconds(value)) return "";
+    return value.dump() + " is not a whole number of seconds from 0 to " +
+           std::to_string(FirebaseRemoteConfigMgr::kMaxIntervalSeconds);
+}
+
 float ReadInterval(const std::string& key, float fallback) {
     std::optional<nlohmann::json> v = RemoteConfig::GetValue(key);
     if (!v) return fallback;
@@ -74,7 +83,7 @@ void FirebaseRemoteConfigMgr::OnFetchCompleted(bool succeeded) {
         if (!why.empty()) engine::Log::Info("remote config: " + why);
     } else {
         engine::Log::Warning("Load Config Completed.");
-        RemoteConfig::Activate();
+        RemoteConfig::Activate(IntervalProblem);
     }
     timeBetween2IntersGameplay.store(
         ReadInterval(TIME_BETWEEN_2_INTERS_GAMEPLAY, static_cast<float>(Services::kDefaultTimeBetween2IntersGameplay)),

@@ -7,8 +7,10 @@
 /// also sees both final values. Readers that come earlier get the defaults.
 ///
 /// A remote value must be a whole number of seconds from 0 to
-/// `kMaxIntervalSeconds` (a number or its text); anything else keeps the
-/// default and writes a warning.
+/// `kMaxIntervalSeconds` (a number or its text). A fetched value that is not
+/// is never activated (the value activated before stays, and an answer
+/// without one usable value activates nothing); a stored value that is not
+/// keeps the default. Either writes a warning.
 
 #include <atomic>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "game/core/build_config.h"
 #include "game/persistence/game_data.h"
+#include "game/screens/sign_in_notice.h"
 #include "game/screens/state_manager.h"
 #include "game/services/game_event_log.h"
 #include "platform/play_games.h"
@@ -25,7 +26,12 @@ void GooglePlayerServiceMgr::Start() {
 }
 
 void GooglePlayerServiceMgr::SignIn() { PlayGames::Authenticate(RememberSignIn); }
-void GooglePlayerServiceMgr::SignIn01() { PlayGames::Authenticate(RememberSignIn); }
+void GooglePlayerServiceMgr::SignIn01() {
+    PlayGames::Authenticate([](bool ok) {
+        RememberSignIn(ok);
+        SignInNotice::Show(ok);
+    });
+}
 
 void GooglePlayerServiceMgr::AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score) {
     if (score > 0) PlayGames::ReportScore(score, leaderboardId);
@@ -40,13 +46,19 @@ void GooglePlayerServiceMgr::PostHighestIndex(std::int64_t index) {
 }
 
 void GooglePlayerServiceMgr::ShowLeaderboardsUI() {
-    if (GameData::IsLoginedLB()) {
-        if (PlayGames::ShowLeaderboardUI())
-            if (StateManager* screens = StateManager::instance()) screens->LoadPopup(kLeaderboardPopup, true);
-    } else {
-        SignIn01();
-    }
+    // Lowered before the service's screen opens, and raised again when the
+    // stand-in for it goes (the leaderboard pop-up, the sign-in banner), as a
+    // phone's return to the foreground would.
     GameEventLog::sessionFlag = false;
+    if (!GameData::IsLoginedLB()) {
+        SignIn01();
+        return;
+    }
+    StateManager* screens = StateManager::instance();
+    if (screens && PlayGames::ShowLeaderboardUI())
+        screens->LoadPopup(kLeaderboardPopup, true);
+    else
+        GameEventLog::sessionFlag = true;  // nothing opened, so nothing returns
 }
 
 }  // namespace pellix

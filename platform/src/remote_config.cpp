@@ -1,5 +1,5 @@
 #if PELLIX_THREADS
-#include <httplib.h>
+#include "platform/http_get.h"
 #else
 #include <emscripten/eventloop.h>
 #include <emscripten/fetch.h>
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/app_paths.h"
@@ -38,6 +39,8 @@ std::string g_lastError;
 
 /// A configuration of two numbers is tiny; a larger answer is not one.
 constexpr size_t kMaxBody = 1 << 20;
+/// Lets a worker that keeps the deadline itself say why it ended first.
+constexpr std::chrono::milliseconds kDeadlineGrace{250};
 
 std::string ActivePath() { return engine::AppPaths::PersistentDataPath() + "/" + RemoteConfig::kActiveFile; }
 
@@ -75,17 +78,31 @@ void LoadActiveLocked() {
 }
 
 /// One fetch: who delivers the outcome first (the fetch or its deadline) wins.
+/// `AbandonFetches` can end it at any moment, even before its worker started.
+std::mutex g_fetchesMutex;
+struct Fetch;
+std::set<Fetch*> g_fetches;
 struct Fetch {
     std::mutex mutex;
     std::condition_variable finished;
-    bool ended = false;
+    bool ended = false, abandoned = false;
     std::atomic<bool> delivered{false};
 #if PELLIX_THREADS
-    httplib::Client* client = nullptr;
+    http::WakeUp wake;
 #else
     emscripten_fetch_t* request = nullptr;
     long deadline = 0;
 #endif
+    Fetch() {
+        std::lock_guard lock(g_fetchesMutex);
+        g_fetches.insert(this);
+    }
+    ~Fetch() {
+        std::lock_guard lock(g_fetchesMutex);
+        g_fetches.erase(this);
+    }
+    Fetch(const Fetch&) = delete;
+    Fetch& operator=(const Fetch&) = delete;
 };
 
 /// The fetch's outcome, unless its deadline answered first.
@@ -121,54 +138,7 @@ bool FetchFile(const std::string& path, std::string& body, std::string& error) {
     return true;
 }
 
-#if PELLIX_THREADS
-bool FetchHttp(const std::string& url, std::chrono::milliseconds timeout, Fetch& fetch, std::string& body,
-               std::string& error) {
-    const std::string scheme = "http://";
-    std::string rest = url.substr(scheme.size());
-    size_t slash = rest.find('/');
-    std::string hostPort = rest.substr(0, slash);
-    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (hostPort.empty()) {
-        error = "no host in '" + url + "'";
-        return false;
-    }
-    httplib::Client client(scheme + hostPort);
-    // The fetch's own deadline decides (and stops this client); these only
-    // bound each step should that fail.
-    const auto step = timeout + std::chrono::seconds(1);
-    client.set_connection_timeout(step);
-    client.set_read_timeout(step);
-    client.set_write_timeout(step);
-    {
-        std::lock_guard lock(fetch.mutex);
-        fetch.client = &client;
-    }
-    bool tooBig = false;
-    auto res = client.Get(path, [&](const char* data, size_t length) {
-        if (body.size() + length > kMaxBody) return !(tooBig = true);
-        body.append(data, length);
-        return true;
-    });
-    {
-        std::lock_guard lock(fetch.mutex);
-        fetch.client = nullptr;
-    }
-    if (tooBig) {
-        error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
-        return false;
-    }
-    if (!res) {
-        error = "request failed: " + httplib::to_string(res.error());
-        return false;
-    }
-    if (res->status != 200) {
-        error = "the server answered " + std::to_string(res->status);
-        return false;
-    }
-    return true;
-}
-#else
+#if !PELLIX_THREADS
 /// The browser's fetch, on the main loop: its answer and the deadline's
 /// timer are both events of the page, and the first of them decides.
 struct BrowserFetch {
@@ -248,6 +218,7 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         source = g_source;
         timeout = g_timeout;
     }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto fetch = std::make_shared<Fetch>();
     auto deliver = std::make_shared<std::function<void(FetchStatus)>>(std::move(done));
 
@@ -258,17 +229,27 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         return;
     }
 #endif
-    Tasks::Run([fetch, deliver, source, timeout] {
+    // The worker keeps the deadline itself: its every wait ends there, so
+    // neither a timed-out nor an abandoned fetch leaves a thread behind.
+    Tasks::Run([fetch, deliver, source, timeout, deadline] {
         std::string body, error;
         bool ok = false;
 #if !PELLIX_THREADS
         (void)timeout;  // the browser's fetch has its own deadline
+        (void)deadline;
 #endif
         if (source.empty()) {
             error = "no remote configuration source";
 #if PELLIX_THREADS
         } else if (source.rfind("http://", 0) == 0) {
-            ok = FetchHttp(source, timeout, *fetch, body, error);
+            switch (http::Get(source, deadline, fetch->wake, kMaxBody, body, error)) {
+                case http::Outcome::Ok: ok = true; break;
+                case http::Outcome::Failed: break;
+                case http::Outcome::TimedOut:
+                    error = "timed out after " + std::to_string(timeout.count()) + " ms";
+                    break;
+                case http::Outcome::Woken: error = "abandoned: the game is closing"; break;
+            }
 #endif
         } else if (source.find("://") != std::string::npos) {
             error = "unsupported address '" + source + "' (a file or an http:// address)";
@@ -285,22 +266,64 @@ void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::fun
         Finish(*fetch, *deliver, ok, std::move(values), error);
     });
 
-    // A fetch that never ends counts as failed once its time is up.
-    Tasks::Run([fetch, deliver, timeout] {
+    // Only the system's name lookup can outlast the deadline; the loading
+    // screen must not wait on it.
+    Tasks::Run([fetch, deliver, timeout, deadline] {
         std::unique_lock lock(fetch->mutex);
-        if (fetch->finished.wait_for(lock, timeout, [&] { return fetch->ended; })) return;
-#if PELLIX_THREADS
-        if (fetch->client) fetch->client->stop();
-#endif
+        if (fetch->finished.wait_until(lock, deadline + kDeadlineGrace,
+                                       [&] { return fetch->ended || fetch->abandoned; }))
+            return;
         lock.unlock();
         TimedOut(*fetch, *deliver, timeout);
     });
 }
 
-bool RemoteConfig::Activate() {
+void RemoteConfig::AbandonFetches() {
+    std::lock_guard lock(g_fetchesMutex);
+    for (Fetch* f : g_fetches) {
+#if PELLIX_THREADS
+        f->wake.Wake();
+#endif
+        {
+            std::lock_guard g(f->mutex);
+            f->abandoned = true;
+        }
+        f->finished.notify_all();
+    }
+}
+
+bool RemoteConfig::Activate(const Check& check) {
     std::lock_guard lock(g_mutex);
     LoadActiveLocked();
-    g_active = g_fetched;
+    Values next = g_fetched;
+    if (check) {
+        int accepted = 0;
+        std::string refused;
+        for (auto it = next.begin(); it != next.end();) {
+            std::string why = check(it->first, it->second);
+            if (why.empty()) {
+                ++accepted;
+                ++it;
+                continue;
+            }
+            refused += (refused.empty() ? "" : "; ") + it->first + ": " + why;
+            if (auto old = g_active.find(it->first); old != g_active.end()) {
+                it->second = old->second;
+                ++it;
+            } else {
+                it = next.erase(it);
+            }
+        }
+        if (accepted == 0) {
+            engine::Log::Warning("remote config: the answer holds no usable value (" +
+                                 (refused.empty() ? std::string("it is empty") : refused) +
+                                 "); the values activated before stay");
+            return false;
+        }
+        if (!refused.empty())
+            engine::Log::Warning("remote config: refused " + refused + "; the value activated before stays");
+    }
+    g_active = std::move(next);
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : g_active) j[k] = v;
     std::string error;

@@ -32,6 +32,8 @@ void StartPlatform(const PlatformSetup& setup) {
 void StopPlatform() {
     // Holding checks back would keep a worker waiting for ever.
     firebase::FirebaseApp::HoldChecks(false);
+    // A fetch must not keep a closing game waiting for its timeout.
+    firebase::RemoteConfig::AbandonFetches();
     Tasks::JoinAll();
     EventLog::Close();
     PlayGames::Reset();

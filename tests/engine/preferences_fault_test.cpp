@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstring>
@@ -19,10 +20,13 @@
 #include <string>
 
 #include "engine/log.h"
+#include "faulty_disk.h"
 #include "temp_dir.h"
 #include "engine/preferences.h"
 
 using namespace engine;
+using pellix::testing::FaultyDisk;
+using pellix::testing::g_faults;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,113 +41,6 @@ std::string ReadAll(const fs::path& p) {
     ss << in.rdbuf();
     return ss.str();
 }
-
-// ---- a VFS that forwards to the real one and fails writes on demand ----
-
-struct Faults {
-    // Writes fail once this many bytes have been written (a disk that fills).
-    long long budget = -1;
-    // Every n-th write fails with an I/O error (0: never).
-    int everyNth = 0;
-    long long written = 0;
-    long long writes = 0;
-    long long failed = 0;
-};
-Faults g_faults;
-sqlite3_vfs* g_real = nullptr;
-
-struct ShimFile {
-    sqlite3_file base;
-    sqlite3_file* real;  // lives right after this struct
-    bool shmMapped;
-};
-
-bool DiskFull() { return g_faults.budget >= 0 && g_faults.written >= g_faults.budget; }
-
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
-
-int ShimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-    ++g_faults.writes;
-    if (g_faults.everyNth > 0 && g_faults.writes % g_faults.everyNth == 0) {
-        ++g_faults.failed;
-        return SQLITE_IOERR_WRITE;
-    }
-    if (g_faults.budget >= 0 && g_faults.written + amount > g_faults.budget) {
-        ++g_faults.failed;
-        return SQLITE_FULL;
-    }
-    g_faults.written += amount;
-    return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
-}
-
-int ShimClose(sqlite3_file* f) {
-    int rc = Real(f)->pMethods ? Real(f)->pMethods->xClose(Real(f)) : SQLITE_OK;
-    return rc;
-}
-int ShimRead(sqlite3_file* f, void* d, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), d, n, o); }
-int ShimTruncate(sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); }
-int ShimSync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
-int ShimSize(sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); }
-int ShimLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
-int ShimUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
-int ShimCheck(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-int ShimControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
-int ShimSector(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
-int ShimDevice(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
-// The WAL index file is grown outside xWrite; on a full disk making it fails
-// the way the real VFS reports it.
-int ShimShmMap(sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
-    auto* shim = reinterpret_cast<ShimFile*>(f);
-    if (extend && !shim->shmMapped && DiskFull()) {
-        ++g_faults.failed;
-        return SQLITE_IOERR_SHMSIZE;
-    }
-    int rc = Real(f)->pMethods->xShmMap(Real(f), pg, sz, extend, p);
-    if (rc == SQLITE_OK && *p) shim->shmMapped = true;
-    return rc;
-}
-int ShimShmLock(sqlite3_file* f, int off, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), off, n, flags); }
-void ShimShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int ShimShmUnmap(sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); }
-int ShimFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); }
-int ShimUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); }
-
-const sqlite3_io_methods kShimMethods = {
-    3,         ShimClose,     ShimRead,      ShimWrite,      ShimTruncate, ShimSync,
-    ShimSize,  ShimLock,      ShimUnlock,    ShimCheck,      ShimControl,  ShimSector,
-    ShimDevice, ShimShmMap,   ShimShmLock,   ShimShmBarrier, ShimShmUnmap, ShimFetch,
-    ShimUnfetch};
-
-int ShimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    auto* shim = reinterpret_cast<ShimFile*>(f);
-    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
-    shim->shmMapped = false;
-    std::memset(shim->real, 0, static_cast<size_t>(g_real->szOsFile));
-    int rc = g_real->xOpen(g_real, name, shim->real, flags, outFlags);
-    // SQLite calls xClose only when pMethods is set.
-    shim->base.pMethods = shim->real->pMethods ? &kShimMethods : nullptr;
-    return rc;
-}
-
-sqlite3_vfs g_shim;
-
-// Installs the faulty VFS as the default for the scope of a test.
-struct FaultyDisk {
-    FaultyDisk() {
-        g_faults = {};
-        g_real = sqlite3_vfs_find(nullptr);
-        g_shim = *g_real;
-        g_shim.zName = "pellix-faulty";
-        g_shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + g_real->szOsFile;
-        g_shim.xOpen = ShimOpen;
-        g_shim.pAppData = nullptr;
-        sqlite3_vfs_register(&g_shim, 1);
-    }
-    ~FaultyDisk() {
-        sqlite3_vfs_unregister(&g_shim);
-        sqlite3_vfs_register(g_real, 1);
-    }
-};
 
 std::string LastLine() {
     std::vector<LogLine> all = Log::All();
@@ -261,10 +158,45 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
     }
 }
 
-// The disk fills up while the game writes, then space comes back: every value
-// that was reported stored is there, every write that failed left the old
-// value, and nothing stored before the fault is lost.
-TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
+// Every value the game wrote to each key, the one before the writes first:
+// whatever became of the writes, the file holds one of them, never a value
+// from nowhere or a torn one.
+struct Writes {
+    std::map<std::string, std::vector<std::string>> values;
+    void Start(const std::string& key, const std::string& before) { values[key] = {before}; }
+    void Add(const std::string& key, const std::string& value) { values[key].push_back(value); }
+    const std::string& Latest(const std::string& key) const { return values.at(key).back(); }
+    void ExpectOneOfThemIn(const PreferenceStore& store) const {
+        for (const auto& [key, all] : values) {
+            std::string now = key == "diamond" ? std::to_string(store.GetInt(key)) : store.GetString(key);
+            EXPECT_NE(std::find(all.begin(), all.end(), now), all.end()) << key << " holds " << now.substr(0, 20);
+        }
+    }
+    void ExpectLatestIn(const PreferenceStore& store) const {
+        for (const auto& [key, all] : values) {
+            if (key == "diamond")
+                EXPECT_EQ(std::to_string(store.GetInt(key)), all.back());
+            else
+                EXPECT_EQ(store.GetString(key), all.back()) << key;
+        }
+    }
+};
+
+Writes StartWrites() {
+    Writes w;
+    w.Start("diamond", "1234");
+    w.Start("highestScore", "98304");
+    w.Start("gameData", std::string(3000, 'b'));
+    for (int i = 0; i < 40; ++i) w.Start("key" + std::to_string(i), "");
+    return w;
+}
+
+// The disk fills up, or writes fail, while the game writes. Nothing stored
+// before is lost, and nothing written is lost while the game runs: every read
+// answers the latest value, the failure is said in the notice, and once the
+// disk takes writes again all of it reaches the file. When it never does, the
+// file holds, for each key, a value the game wrote.
+TEST(PreferenceStoreFaults, WritesRefusedAfterOpeningAreKeptAndWrittenWhenTheDiskTakesThemAgain) {
     struct Case {
         const char* name;
         long long budget;
@@ -276,55 +208,87 @@ TEST(PreferenceStoreFaults, FullDiskAndIoErrorsLoseNothingStoredBefore) {
                           {"every 3rd write fails", -1, 3},
                           {"every 7th write fails", -1, 7},
                           {"every 13th write fails", -1, 13}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir d;
-        FillStore(d.string());
-        std::map<std::string, std::string> expected = {{"highestScore", "98304"},
-                                                       {"gameData", std::string(3000, 'b')}};
-        int coins = 1234;
-        FaultyDisk disk;
-        g_faults.budget = c.budget;
-        g_faults.everyNth = c.everyNth;
-        int stored = 0, refused = 0;
-        {
-            PreferenceStore store(d.string());
-            if (store.InMemory()) {
-                // The fault hit the opening itself: nothing may have changed.
-                ++refused;
-            } else {
+    for (bool spaceComesBack : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (spaceComesBack ? ", then space comes back" : ", for good"));
+            TempDir d;
+            FillStore(d.string());
+            Writes writes = StartWrites();
+            int coins = 1234;
+            FaultyDisk disk;
+            int refused = 0;
+            {
+                PreferenceStore store(d.string());
+                ASSERT_FALSE(store.InMemory()) << "the faults start after opening";
+                g_faults.budget = c.budget;
+                g_faults.everyNth = c.everyNth;
                 for (int i = 0; i < 300; ++i) {
                     std::string key = "key" + std::to_string(i % 40);
                     std::string value(200 + i % 7 * 300, static_cast<char>('a' + i % 26));
-                    if (store.SetString(key, value)) {
-                        expected[key] = value;
-                        ++stored;
-                    } else {
-                        ++refused;
-                    }
-                    if (store.SetInt("diamond", coins + 1))
-                        ++coins;
-                    // What the store says now is what it holds.
-                    EXPECT_EQ(store.GetString(key), expected.count(key) ? expected[key] : "") << i;
+                    writes.Add(key, value);
+                    if (!store.SetString(key, value)) ++refused;
+                    writes.Add("diamond", std::to_string(++coins));
+                    if (!store.SetInt("diamond", coins)) ++refused;
+                    EXPECT_EQ(store.GetString(key), value) << i;
                     EXPECT_EQ(store.GetInt("diamond"), coins) << i;
+                    if (store.HasPending()) {
+                        EXPECT_NE(store.Notice().find("cannot be saved right now"), std::string::npos);
+                    }
+                }
+                EXPECT_GT(refused, 0);
+                if (spaceComesBack) {
+                    g_faults.budget = -1;
+                    g_faults.everyNth = 0;
+                    EXPECT_TRUE(store.RetryPending());
+                    EXPECT_FALSE(store.HasPending());
+                    EXPECT_EQ(store.Notice(), "Progress is saved again.");
+                } else {
+                    EXPECT_TRUE(store.HasPending() || c.everyNth > 0);
                 }
             }
+            EXPECT_GT(g_faults.failed, 0) << "the fault never struck";
+            g_faults.budget = -1;
+            g_faults.everyNth = 0;
+            Log::Reset();
+            PreferenceStore after(d.string());
+            ASSERT_FALSE(after.InMemory()) << LastLine();
+            if (spaceComesBack)
+                writes.ExpectLatestIn(after);
+            else
+                writes.ExpectOneOfThemIn(after);
+            for (const auto& entry : fs::directory_iterator(d.path))
+                EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
         }
-        EXPECT_GT(g_faults.failed, 0) << "the fault never struck";
-        EXPECT_GT(refused, 0);
-        // Space is back.
-        g_faults.budget = -1;
-        g_faults.everyNth = 0;
-        Log::Reset();
-        PreferenceStore after(d.string());
-        ASSERT_FALSE(after.InMemory()) << LastLine();
-        EXPECT_EQ(after.GetInt("diamond"), coins);
-        for (const auto& [k, v] : expected) EXPECT_EQ(after.GetString(k), v) << k;
-        EXPECT_EQ(after.Snapshot().size(), expected.size() + 1) << "no key came from a failed write";
-        for (const auto& entry : fs::directory_iterator(d.path))
-            EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
-        RecordProperty(c.name, std::to_string(stored) + " stored, " + std::to_string(refused) + " refused");
     }
+}
+
+// Deletions and a deletion of everything wait with the rest, in their order.
+TEST(PreferenceStoreFaults, DeletionsRefusedAfterOpeningKeepTheirPlace) {
+    TempDir d;
+    FillStore(d.string());
+    FaultyDisk disk;
+    {
+        PreferenceStore store(d.string());
+        g_faults.budget = 0;
+        EXPECT_FALSE(store.DeleteKey("gameData"));
+        EXPECT_FALSE(store.HasKey("gameData"));
+        EXPECT_EQ(store.GetString("gameData", "none"), "none");
+        EXPECT_FALSE(store.DeleteAll());
+        EXPECT_FALSE(store.SetInt("diamond", 7));
+        EXPECT_EQ(store.GetString("highestScore", "gone"), "gone");
+        auto snapshot = store.Snapshot();
+        ASSERT_EQ(snapshot.size(), 1u);
+        EXPECT_EQ(snapshot[0].first, "diamond");
+        EXPECT_EQ(snapshot[0].second, 7);
+        g_faults.budget = -1;
+        EXPECT_TRUE(store.SetString("music", "x")) << "the next write that gets through takes the rest along";
+        EXPECT_FALSE(store.HasPending());
+    }
+    PreferenceStore after(d.string());
+    auto snapshot = after.Snapshot();
+    ASSERT_EQ(snapshot.size(), 2u);
+    EXPECT_EQ(after.GetInt("diamond"), 7);
+    EXPECT_EQ(after.GetString("music"), "x");
 }
 
 // The same on a real file system that fills up: a small tmpfs, where the test
@@ -339,8 +303,6 @@ TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
     } unmount{d.string()};
     const std::string data = (d.path / "data").string();
     FillStore(data);
-    std::map<std::string, std::string> expected = {{"highestScore", "98304"},
-                                                   {"gameData", std::string(3000, 'b')}};
     int coins = 1234;
     const fs::path filler = d.path / "filler";
     auto fillDisk = [&] {
@@ -349,6 +311,7 @@ TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
         while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {
         }
     };
+    Writes writes = StartWrites();
     int refused = 0;
     {
         PreferenceStore store(data);
@@ -357,11 +320,11 @@ TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
         for (int i = 0; i < 200; ++i) {
             std::string key = "key" + std::to_string(i % 30);
             std::string value(500 + i % 5 * 700, static_cast<char>('a' + i % 26));
-            if (store.SetString(key, value))
-                expected[key] = value;
-            else
-                ++refused;
-            if (store.SetInt("diamond", coins + 1)) ++coins;
+            writes.Add(key, value);
+            if (!store.SetString(key, value)) ++refused;
+            writes.Add("diamond", std::to_string(++coins));
+            store.SetInt("diamond", coins);
+            EXPECT_EQ(store.GetString(key), value);
             if (i == 100) fs::resize_file(filler, fs::file_size(filler) - 16 * 1024);  // a little room
         }
     }
@@ -377,8 +340,7 @@ TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
     fs::remove(filler);
     PreferenceStore after(data);
     ASSERT_FALSE(after.InMemory());
-    EXPECT_EQ(after.GetInt("diamond"), coins);
-    for (const auto& [k, v] : expected) EXPECT_EQ(after.GetString(k), v) << k;
+    writes.ExpectOneOfThemIn(after);
     for (const auto& entry : fs::directory_iterator(data))
         EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
 }

@@ -181,11 +181,16 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsKeptAsideAndReplaced) {
     };
     auto otherLayout = foreign("CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2)");
     auto indexNamedPrefs = foreign("CREATE TABLE t(a); CREATE INDEX prefs ON t(a)");
+    // Another program's database must not be given our table.
+    auto otherProgram = foreign("CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('a', 1)");
+    // A store cut to nothing (a file system's repair, a copy gone wrong).
+    auto emptied = [](const fs::path& file) { WriteAll(file, ""); };
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
     } cases[] = {{"not a database", garbage}, {"wrecked page", wreckPage}, {"other layout", otherLayout},
-                 {"index named prefs", indexNamedPrefs}};
+                 {"index named prefs", indexNamedPrefs}, {"another program's database", otherProgram},
+                 {"empty file", emptied}};
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

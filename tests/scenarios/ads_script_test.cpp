@@ -248,6 +248,34 @@ TEST(AdsScript, BadAdsLinesAndSettingsStopTheRunBeforeItStarts) {
     }
 }
 
+// Whatever is named as the settings file, the run stops with one line that
+// says why, before anything runs: a folder, an endless device, a file with
+// nothing in it (empty or blank alike), text that is not JSON.
+TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
+    auto d = Dir("bad-file");
+    std::ofstream(d / "empty.json");
+    std::ofstream(d / "blank.json") << " \n\t\n";
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {d.string(), "Is a directory"},
+        {"/dev/zero", "larger than 65536 bytes"},
+        {(d / "missing.json").string(), "No such file"},
+        {(d / "empty.json").string(), "not a JSON object"},
+        {(d / "blank.json").string(), "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto r = RunScript("state\n", d / "run", 1, "--ads '" + c.path + "'");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.stdoutText.empty());
+        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << r.stderrText;
+        EXPECT_EQ(r.stderrText.find("terminate"), std::string::npos) << r.stderrText;
+    }
+}
+
 TEST(AdsScript, TheSameSeedReplaysTheSameAdverts) {
     auto d = Dir("replay");
     const std::string script =
@@ -260,3 +288,28 @@ TEST(AdsScript, TheSameSeedReplaysTheSameAdverts) {
 }
 
 }  // namespace
+
+// The countdown's ring is full as the advert starts and drains with the
+// seconds left; when the countdown ends, its disc goes rather than stay empty.
+TEST(AdsScript, TheCountdownRingDrainsAsTheSecondsGoAndTheDiscGoesAtTheEnd) {
+    auto d = Dir("countdown");
+    auto r = RunScript(
+        "play\nwait 31\npress Game OnPauseClicked\nwait 1\npress Pause OnCloseClicked\nwait 1.2\nstate\n"
+        "wait 2.5\nstate\nwait 2.6\nstate\n",
+        d);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 3u);
+    for (const auto& state : s) ASSERT_TRUE(state["ads"]["showing"].is_object()) << state["ads"].dump();
+    auto countdown = [&](size_t i) { return s[i]["ads"]["showing"]["countdown"]; };
+    auto left = [&](size_t i) { return 1 - s[i]["ads"]["showing"]["elapsed"].get<double>() / 5; };
+    for (size_t i : {0u, 1u}) {
+        ASSERT_TRUE(countdown(i).is_object()) << s[i]["ads"].dump();
+        EXPECT_TRUE(countdown(i)["shown"]);
+        EXPECT_NEAR(countdown(i)["ring"].get<double>(), left(i), 0.01) << "the ring is the share of seconds left";
+    }
+    EXPECT_EQ(countdown(0)["text"], "5");
+    EXPECT_EQ(countdown(1)["text"], "3");
+    EXPECT_FALSE(countdown(2)["shown"]) << "no empty disc once the countdown is over";
+    EXPECT_EQ(countdown(2)["ring"], 0.0);
+}

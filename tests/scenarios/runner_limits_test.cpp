@@ -56,6 +56,16 @@ TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
     EXPECT_EQ(a.exitCode, 0) << a.stderrText;
 }
 
+// Numbers a range cannot hold back: NaN compares false with both ends.
+TEST(RunnerLimits, NumberOptionsRefuseNaNAndInfinity) {
+    for (const char* args : {"--fetch-timeout nan", "--fetch-timeout inf", "--safe-area nan", "--safe-area -inf"}) {
+        auto r = RunScript("state\n", Dir("nan"), 1, args);
+        EXPECT_NE(r.exitCode, 0) << args;
+        EXPECT_TRUE(r.stdoutText.empty()) << "nothing ran: " << args;
+        EXPECT_NE(r.stderrText.find("expected a number"), std::string::npos) << args << ": " << r.stderrText;
+    }
+}
+
 // A stored text that is not UTF-8 (and the log line quoting it) prints
 // replaced, on this run and on the next one over the same folder.
 TEST(RunnerLimits, TextThatIsNotUtf8PrintsReplaced) {

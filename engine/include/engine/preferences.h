@@ -13,6 +13,11 @@
 /// the log names the cause and the next launch uses the file again. Either way
 /// `Notice()` holds a sentence for the player.
 ///
+/// A write the file refuses after it opened (the disk fills, its companions
+/// belong to another user) does not lose the value: the store keeps it in
+/// memory, answers it on every read, says so in `Notice()`, and writes it with
+/// the next write that gets through or with `RetryPending()`.
+///
 /// Type rules: a read of a key that holds another type answers the default;
 /// any Set replaces the key's value and type. Floats read back bit for bit.
 
@@ -43,21 +48,26 @@ public:
     /// Path of the database file, or "" for a store in memory.
     const std::string& Path() const { return path_; }
     bool InMemory() const { return path_.empty(); }
-    /// What the player should be told about this store (a file moved aside, or
-    /// progress kept in memory only this launch); "" when all is well.
-    const std::string& Notice() const { return notice_; }
+    /// What the player should be told about this store now (a file moved
+    /// aside, progress kept in memory only, changes waiting for the disk,
+    /// those changes saved again); "" when all is well.
+    std::string Notice() const;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
-    /// Each returns false (and logs why) when the value could not be stored;
-    /// the key then keeps its previous value.
+    /// Each returns false (and logs why) when the change could not be written
+    /// to the file yet: it is then kept in memory (see the file comment).
     bool SetInt(const std::string& key, int value);
     bool SetFloat(const std::string& key, float value);
     bool SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
+
+    /// Writes the changes kept in memory; true when none is left.
+    bool RetryPending();
+    bool HasPending() const;
 
     /// Every key and its value sorted by key (bytewise); ints and floats as JSON
     /// numbers, strings as JSON strings.
@@ -98,6 +108,8 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     static std::vector<std::pair<std::string, nlohmann::json>> Snapshot();
+    /// The open store's `RetryPending()`; true when none is open.
+    static bool RetryPending();
 };
 
 }  // namespace engine

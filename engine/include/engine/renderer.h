@@ -89,7 +89,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 /// `fillAmount` (0..1) share is drawn, border included: Horizontal grows from
 /// the left (fillOrigin 1: from the right), Vertical from the bottom
 /// (fillOrigin 1: from the top), Radial360 clockwise starting at the top
-/// (fillOrigin 1, 2, 3: right, bottom, left).
+/// (fillOrigin 1, 2, 3: right, bottom, left), turned `fillTurn` degrees
+/// further clockwise.
 struct UiRectDraw {
     Rect rect;
     Color color;       ///< alpha 0 with a border: just the border
@@ -97,6 +98,7 @@ struct UiRectDraw {
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     int fillOrigin = 0;
+    float fillTurn = 0;
     Color borderColor{0, 0, 0, 0};
     float borderWidth = 0;             ///< px, drawn inside the rect
     float shadow = 0;                  ///< soft drop shadow spread, px; 0: none
@@ -141,15 +143,27 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    /// Edges are smoothed by drawing each frame at `Samples()` times the
+    /// output size per axis and averaging it down: 2 headless and in an
+    /// accelerated window, 1 (feathered rims only) in a software window.
+    int Samples() const;
+    /// 1..4; drops the last finished frame. False with *error set otherwise.
+    bool SetSamples(int perAxis, std::string* error);
+
     /// Output size in pixels; follows window resizes at BeginFrame.
     int Width() const;
     int Height() const;
 
     /// Soft shadows of cubes on the horizontal plane y = groundY (world units),
     /// fading as a cube rises above it; opacity 0 (the default) turns them off.
-    /// They are drawn just before the first cube, so floors belong in a lower
-    /// layer than cubes.
+    /// They are drawn just before the first item of layer 0 or above, so
+    /// floors belong in a lower layer than cubes.
     void SetCubeShadows(float groundY, float opacity);
+    /// Soft drop shadows of cubes on the vertical plane z = wallZ behind them
+    /// (the back of a pit), cast a little down and to the right; opacity 0
+    /// (the default) turns them off. Drawn with the floor shadows. Cubes of a
+    /// layer below 0 (walls, floors) cast none.
+    void SetWallShadows(float wallZ, float opacity);
 
     void SetCamera(const Camera& camera);
     const Camera& GetCamera() const;

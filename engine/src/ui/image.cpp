@@ -15,6 +15,8 @@ void Image::Draw(Renderer& renderer, const DrawContext& ctx) const {
     d.fill = fillMethod;
     d.fillAmount = fillAmount;
     d.fillOrigin = fillOrigin;
+    // Z turns counter-clockwise on screen; the wedge's angles run clockwise.
+    if (fillMethod == FillMethod::Radial360) d.fillTurn = -transform().eulerAngles().z;
     d.borderColor = Tinted(borderColor, ctx);
     d.borderWidth = borderWidth * k;
     d.shadow = shadow * k;

@@ -10,7 +10,8 @@
 ///   - Analytics appends the events it logs to the event log (sink "firebase")
 ///     once collection is enabled;
 ///   - Remote Config fetches from a JSON file or an http:// address, never
-///     longer than the fetch timeout; activated values are kept in
+///     longer than the fetch timeout, and can be abandoned at any moment;
+///     activated values are kept in
 ///     "remote-config.json" of the data folder and answer after a failed fetch;
 ///   - Messaging hands each token listener a token made from the device id.
 
@@ -76,8 +77,17 @@ public:
     /// Fetches on a worker thread; `done` runs there, exactly once, with the
     /// outcome. A cache expiration of zero always asks the source.
     static void FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(FetchStatus)> done);
-    /// Makes the last fetched values the active ones (and keeps them for later runs).
-    static bool Activate();
+    /// Why a fetched value cannot be used ("" when it can).
+    using Check = std::function<std::string(const std::string& key, const nlohmann::json& value)>;
+    /// Makes the last fetched values the active ones (and keeps them for later
+    /// runs). With a check, a fetched value it refuses keeps the value active
+    /// before (or none, the default), and an answer in which it accepts no
+    /// value activates nothing at all: a bad publish must not wipe the good
+    /// values of every device. Each refusal goes to the log. False when
+    /// nothing was activated.
+    static bool Activate(const Check& check = {});
+    /// Ends every fetch under way at once, as failed (the game is closing).
+    static void AbandonFetches();
     /// The active value of `key`, else its default; none when neither exists.
     static std::optional<nlohmann::json> GetValue(const std::string& key);
     /// Why the last fetch failed ("" after a success).

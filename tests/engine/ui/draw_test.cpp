@@ -111,4 +111,61 @@ TEST_F(UiDrawTest, HorizontalFillDrawsOnlyItsShareFromTheLeft) {
     EXPECT_LT(Diff(At(400, 1000), kBlack), 0.05f);
 }
 
+// A pie slice turns with its object (and its parents) about Z, wherever it
+// points; rotation is counter-clockwise on screen, the slice's angles clockwise.
+TEST_F(UiDrawTest, ARadialSliceTurnsWithItsObject) {
+    Canvas* c = MakeCanvas(0);
+    GameObject* spinner = world.CreateObject("Spinner", &c->transform());
+    spinner->AddComponent<RectTransform>()->Place({0, 1}, {540, -960}, {0, 0});
+    Image* slice = Square(spinner->transform(), -400, -400, 800, kRed);
+    slice->radius = 400;
+    slice->fillMethod = FillMethod::Radial360;
+    slice->fillAmount = 30.0f / 360;  // clockwise from straight up
+    for (float parentZ : {0.0f, 40.0f, 95.0f, 180.0f, 265.0f, 330.0f}) {
+        for (float ownZ : {0.0f, 100.0f, 250.0f}) {
+            spinner->transform().SetLocalEulerAngles({0, 0, parentZ});
+            slice->transform().SetLocalEulerAngles({0, 0, ownZ});
+            // The middle of the slice, clockwise from up on screen.
+            const float mid = 15.0f - (parentZ + ownZ);
+            auto at = [&](float deg, float r) {
+                const float a = deg * 3.14159265f / 180;
+                return At(540 + r * std::sin(a), 960 - r * std::cos(a));
+            };
+            SCOPED_TRACE(::testing::Message() << "parent " << parentZ << ", own " << ownZ);
+            for (float r : {120.0f, 300.0f}) EXPECT_LT(Diff(at(mid, r), kRed), 0.1f) << r;
+            for (float off : {-45.0f, 45.0f, 90.0f, 180.0f, 270.0f})
+                EXPECT_LT(Diff(at(mid + off, 250), kBlack), 0.1f) << off;
+        }
+    }
+}
+
+
+// A slice whose edge runs through a point of the circle's outline (a quarter
+// turn puts one there) is drawn whole, not as a fan of slivers.
+TEST(UiDraw, ARadialSliceWithAnEdgeThroughTheOutlineIsWhole) {
+    auto r = Renderer::CreateHeadless(1080, 1920, nullptr);
+    ASSERT_TRUE(r);
+    for (float turn : {0.0f, -90.0f, -180.0f, -270.0f, -30.0f, -89.999992f}) {
+        SCOPED_TRACE(turn);
+        UiRectDraw d;
+        d.rect = {240, 410, 600, 600};
+        d.color = kRed;
+        d.radius = 300;
+        d.fill = FillMethod::Radial360;
+        d.fillAmount = 12.0f / 360;
+        d.fillTurn = turn;
+        r->BeginFrame(kBlack, kBlack);
+        r->DrawUiRect(d);
+        r->EndFrame();
+        // Along the slice's middle, from near its tip to near the rim.
+        const float a = (6.0f + turn) * 3.14159265f / 180;
+        for (float along = 40; along < 290; along += 10)
+            EXPECT_LT(Diff(r->PixelAt(static_cast<int>(540 + along * std::sin(a)),
+                                      static_cast<int>(710 - along * std::cos(a))),
+                           kRed),
+                      0.2f)
+                << along;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 
 #include "engine/tween.h"
+#include "game/board/constant.h"
 #include "game/persistence/game_data.h"
 
 using namespace pellix;
@@ -124,6 +125,34 @@ TEST_F(SnapshotTest, HighRecordRaisesTheRangeAndBlowsUpTheSmallCubes) {
     EXPECT_GE(gm->CurrentInitBlock()->Index(), 2) << "a saved waiting 2 is below the range";
     EXPECT_EQ(gm->ReviveTime(), 1);
     EXPECT_FALSE(gm->CanDropTimerTick()) << "the restored cube waits for the player";
+}
+
+namespace {
+// A board of `count` cubes on a grid five wide, row above row from the floor.
+std::string Board(int count) {
+    std::string text = R"({"score":4,"blocks":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ",";
+        text += R"({"posX":)" + std::to_string(i % 5 - 2) + R"(,"posY":)" + std::to_string(0.5 + i / 5) +
+                R"(,"index":)" + std::to_string(i % 7) + "}";
+    }
+    return text + "]}";
+}
+}  // namespace
+
+// More cubes than the pit holds can only be forged, and each one beyond its
+// room costs the physics dearly; a full pit still restores.
+TEST_F(SnapshotTest, AStoredBoardWithMoreCubesThanThePitHoldsIsRefused) {
+    GameData::SaveGame(Board(50));
+    gm->Play();
+    EXPECT_EQ(gm->Blocks().size(), 50u) << "ten full rows";
+
+    Boot();
+    engine::Log::Reset();
+    GameData::SaveGame(Board(Constant::MAX_STORED_BLOCKS + 1));
+    gm->Play();
+    EXPECT_TRUE(gm->Blocks().empty());
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "stored board could not be read (65 cubes, more than the pit"));
 }
 
 TEST_F(SnapshotTest, UnreadableStoredBoardStartsANewGameWithAWarning) {

@@ -104,10 +104,17 @@ TEST_F(GameDataTest, ReadsComeFromTheStoreEveryTime) {
     EXPECT_EQ(GameData::GetGem(), 0);
     Preferences::SetInt("diamond", 40);
     EXPECT_EQ(GameData::GetGem(), 40);
-    GameData::IncreaseGem(-45);  // callers guard the balance, the store does not
-    EXPECT_EQ(GameData::GetGem(), -5);
+    GameData::IncreaseGem(-45);  // callers guard the balance; a spend beyond it empties it
+    EXPECT_EQ(GameData::GetGem(), 0);
     Reopen();
-    EXPECT_EQ(GameData::GetGem(), -5);
+    EXPECT_EQ(GameData::GetGem(), 0);
+    // A negative balance can only be forged: it reads, shows and counts as none.
+    engine::Log::Reset();
+    Preferences::SetInt("diamond", -500);
+    EXPECT_EQ(GameData::GetGem(), 0);
+    EXPECT_TRUE(LoggedWarning());
+    GameData::IncreaseGem(100);
+    EXPECT_EQ(GameData::GetGem(), 100);
     Preferences::SetInt("diamond", std::numeric_limits<int>::max() - 1);
     GameData::IncreaseGem(10);
     EXPECT_EQ(GameData::GetGem(), std::numeric_limits<int>::max());
@@ -195,12 +202,16 @@ TEST_F(GameDataTest, BestScoreIgnoresTheProcessLocale) {
 }
 
 TEST_F(GameDataTest, BestScoreThatIsNotANumberReadsAsZero) {
-    for (const char* text : {"abc", "", "1,5", "12abc", " 3"}) {
+    // "nan" and "inf" parse, but a best of NaN is never beaten and one of
+    // infinity always wins: either would freeze the best for ever.
+    for (const char* text : {"abc", "", "1,5", "12abc", " 3", "nan", "inf", "-inf", "-8"}) {
         SCOPED_TRACE(text);
         engine::Log::Reset();
         Preferences::SetString("highestScore", text);
         EXPECT_EQ(GameData::GetHighestScore(), 0.0);
         EXPECT_TRUE(LoggedWarning());
+        GameData::SetHighestScore(12);
+        EXPECT_EQ(GameData::GetHighestScore(), 12.0) << "a new best is kept";
     }
     Preferences::SetInt("highestScore", 77);  // wrong type reads as the default "0"
     EXPECT_EQ(GameData::GetHighestScore(), 0.0);

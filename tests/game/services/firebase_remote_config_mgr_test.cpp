@@ -76,13 +76,15 @@ TEST_F(RemoteConfigTest, ValuesThatAreNotWholeSecondsInRangeKeepTheDefaultWithAW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         engine::Log::Reset();
+        std::filesystem::remove(dir_ / platform::firebase::RemoteConfig::kActiveFile);  // a first run
         BootWith(File(std::string(R"({"TimeBetween2IntersGeneral": )") + c.json + "}"));
         Settle();
         EXPECT_EQ(Services::Get().TimeBetween2IntersGeneral(), c.general);
         bool warned = false;
         for (const auto& l : engine::Log::TakeNew())
             warned |= l.level == engine::LogLevel::Warning &&
-                      l.text.rfind("Remote value of TimeBetween2IntersGeneral", 0) == 0;
+                      l.text.find("TimeBetween2IntersGeneral") != std::string::npos &&
+                      l.text.find("is not a whole number of seconds") != std::string::npos;
         EXPECT_EQ(warned, c.warns);
     }
 }
@@ -95,6 +97,70 @@ TEST_F(RemoteConfigTest, AFailedFetchAnswersWithTheValuesActivatedOnAnEarlierRun
     Settle();
     EXPECT_TRUE(engine::Log::Contains("Load Config Failed."));
     EXPECT_EQ(Services::Get().TimeBetween2IntersGameplay(), 70.0);
+}
+
+// A publish with wrong types must not wipe the good values on every device:
+// a refused value keeps the one activated before, an answer with no usable
+// value activates nothing, and the next run (offline) still has them.
+TEST_F(RemoteConfigTest, AnAnswerWithoutUsableValuesKeepsTheValuesActivatedBefore) {
+    struct Case {
+        const char* answer;
+        double gameplay, general;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"TimeBetween2IntersGeneral": "soon"})", 70, 45, "holds no usable value"},
+        {R"({"TimeBetween2IntersGeneral": -1, "TimeBetween2IntersGameplay": true})", 70, 45,
+         "holds no usable value"},
+        {R"({})", 70, 45, "holds no usable value (it is empty)"},
+        {R"({"SomethingElse": 5})", 70, 45, "not a key this game reads"},
+        {R"({"TimeBetween2IntersGeneral": [], "TimeBetween2IntersGameplay": 80})", 80, 45,
+         "refused TimeBetween2IntersGeneral"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        BootWith(File(R"({"TimeBetween2IntersGameplay": 70, "TimeBetween2IntersGeneral": 45})"));
+        Settle();
+        ASSERT_EQ(Services::Get().TimeBetween2IntersGeneral(), 45.0);
+        engine::Log::Reset();
+        BootWith(File(c.answer));
+        Settle();
+        EXPECT_TRUE(engine::Log::Contains("Load Config Completed."));
+        bool said = false;
+        for (const auto& l : engine::Log::All())
+            said |= l.level == engine::LogLevel::Warning && l.text.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(said) << "the log says why";
+        EXPECT_EQ(Services::Get().TimeBetween2IntersGameplay(), c.gameplay);
+        EXPECT_EQ(Services::Get().TimeBetween2IntersGeneral(), c.general);
+        BootWith("");
+        Settle();
+        EXPECT_EQ(Services::Get().TimeBetween2IntersGameplay(), c.gameplay) << "kept for the next run";
+        EXPECT_EQ(Services::Get().TimeBetween2IntersGeneral(), c.general);
+        std::filesystem::remove(dir_ / platform::firebase::RemoteConfig::kActiveFile);
+    }
+}
+
+// A fetch stuck in connect ends at its timeout, not a second later, and
+// closing the game during any fetch does not wait for it.
+TEST_F(RemoteConfigTest, AFetchStuckInConnectEndsAtItsTimeoutAndAtOnceWhenTheGameCloses) {
+    StuckListener stuck;
+    options.platform.fetchTimeout = std::chrono::milliseconds(300);
+    BootWith(stuck.Url());
+    EXPECT_TRUE(platform::Tasks::WaitIdle(std::chrono::milliseconds(900)))
+        << "the worker outlived its timeout";
+    EXPECT_EQ(platform::firebase::RemoteConfig::LastFetchError(), "timed out after 300 ms");
+
+    LoopbackServer hanging("{}", /*hang=*/true);
+    for (const std::string& source : {stuck.Url(), hanging.Url()}) {
+        SCOPED_TRACE(source);
+        options.platform.fetchTimeout = std::chrono::seconds(60);
+        BootWith(source);
+        Frames(5);
+        EXPECT_FALSE(Mgr::isFinish.load());
+        auto start = std::chrono::steady_clock::now();
+        app_.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "closing waited for the fetch";
+    }
 }
 
 TEST_F(RemoteConfigTest, BrokenOrUnsupportedSourcesFail) {

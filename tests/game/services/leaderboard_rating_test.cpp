@@ -6,6 +6,7 @@
 #include "engine/preferences.h"
 #include "game/core/build_config.h"
 #include "game/persistence/game_data.h"
+#include "game/screens/sign_in_notice.h"
 #include "game/screens/state_home.h"
 #include "game/screens/state_leaderboard.h"
 #include "game/screens/state_manager.h"
@@ -48,12 +49,23 @@ TEST_F(LeaderboardTest, TheFirstLaunchSignsInOnlyFromTheButtonAndTheSecondPressO
     EXPECT_FALSE(GameEventLog::sessionFlag);
     Frames(30);
     EXPECT_EQ(Popups(), std::vector<std::string>{"Home"}) << "the sign-in does not open the boards";
+    // What the service shows as it signs the player in, for a while.
+    auto* notice = app_->engine().world().FindObjectOfType<SignInNotice>();
+    ASSERT_NE(notice, nullptr) << "the sign-in shows nothing";
+    ASSERT_NE(notice->Message, nullptr);
+    EXPECT_EQ(notice->Message->text, SignInNotice::kSignedIn);
+    Frames(static_cast<int>(SignInNotice::kSeconds * 60) + 30);
+    EXPECT_EQ(app_->engine().world().FindObjectOfType<SignInNotice>(), nullptr);
+    EXPECT_TRUE(GameEventLog::sessionFlag) << "back from the sign-in, as a phone's return re-arms it";
 
-    GameEventLog::sessionFlag = true;
     home->OnLeaderboardClicked();
     Frames(30);
     EXPECT_EQ(Popups(), (std::vector<std::string>{"Home", "Leaderboard"}));
     EXPECT_FALSE(GameEventLog::sessionFlag);
+    dynamic_cast<StateLeaderboard*>(StateManager::instance()->FindPopupByName("Leaderboard"))->OnCloseClicked();
+    Frames(30);
+    EXPECT_EQ(Popups(), std::vector<std::string>{"Home"});
+    EXPECT_TRUE(GameEventLog::sessionFlag) << "the boards closed re-arm it, as a phone's return does";
 
     // The next launch signs in silently.
     BootPlayable();
@@ -68,6 +80,12 @@ TEST_F(LeaderboardTest, AFailedSignInIsRememberedSoTheNextLaunchDoesNotTrySilent
     BootPlayable();
     EXPECT_FALSE(platform::PlayGames::IsAuthenticated());
     EXPECT_EQ(engine::Preferences::GetInt("isLoginLB", -1), 0);
+    // The button tries again, and the player is told it failed.
+    Services::Get().ShowLeaderboardsUI();
+    Frames(2);
+    auto* notice = app_->engine().world().FindObjectOfType<SignInNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->Message->text, SignInNotice::kFailed);
 }
 
 TEST_F(LeaderboardTest, PostedScoresAreListedBestFirstAndZeroPostsNothing) {

@@ -14,6 +14,8 @@ public:
     FillMethod fillMethod = FillMethod::None;
     /// 0..1, the share drawn with a fill method (see `UiRectDraw`).
     float fillAmount = 1;
+    /// A radial fill's wedge turns with the object's rotation about Z (the
+    /// rectangle itself is drawn upright), so a pie slice can spin.
     int fillOrigin = 0;
     Color borderColor{0, 0, 0, 0};
     /// Reference px, drawn inside the rectangle.
