@@ -10,7 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/ads/ads_types.h"
+#include "game/core/ads_types.h"
 
 namespace pellix {
 
