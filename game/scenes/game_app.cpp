@@ -217,6 +217,9 @@ void GameApp::WindowClosed() {
 bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
+    // Contact shadows on the pit's floor and drop shadows on its back.
+    renderer.SetCubeShadows(options_.pit.floorTop, GameScene::kFloorShadow);
+    renderer.SetWallShadows(GameScene::kPitBackZ, GameScene::kBackShadow);
     engine_->Render(renderer, &GameScene::MainCamera);
 }
 
