@@ -348,7 +348,7 @@ void MergeFeedback(benchmark::State& state, int columns, int rows) {
     state.counters["allocs_per_merge"] =
         static_cast<double>(bench::HeapAllocations() - allocs) / std::max<double>(1, static_cast<double>(state.iterations()));
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
-    t.Report("merge/feedback/" + std::to_string(columns * rows));
+    t.ReportFrame();
 }
 
 // ---- one physics tick: ours against bare Box2D --------------------------------
