@@ -322,7 +322,7 @@ void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
     for (auto _ : state) t.Time(frame);
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     state.counters["cubes"] = static_cast<double>(board.Cubes());
-    t.Report("frame/drawn/" + std::to_string(columns * rows) + "/x" + std::to_string(samples));
+    t.ReportFrame();
 }
 
 // What a merge shows (pop, burst from the pool, points, combo label) on a
