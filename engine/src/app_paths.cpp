@@ -23,6 +23,7 @@ namespace {
 // Data-folder callers include ads callbacks that may arrive off the main thread.
 std::mutex g_mutex;
 std::string g_overridePath;
+std::string g_productFolder = AppPaths::kUnnamedProduct;
 std::optional<std::string> g_resolvedPath;
 bool g_pathUsable = true;
 
@@ -40,11 +41,11 @@ std::string Env(const char* name) {
 std::string DefaultDataPath() {
     // XDG says relative values are to be ignored.
     std::string xdg = Env("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg[0] == '/') return xdg + "/pellix3d";
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/" + g_productFolder;
     std::string home = Env("HOME");
-    if (!home.empty()) return home + "/.local/share/pellix3d";
-    Log::Warning("Neither XDG_DATA_HOME nor HOME is set; keeping game data in ./pellix3d");
-    return "pellix3d";
+    if (!home.empty()) return home + "/.local/share/" + g_productFolder;
+    Log::Warning("Neither XDG_DATA_HOME nor HOME is set; keeping game data in ./" + g_productFolder);
+    return g_productFolder;
 }
 
 std::string StripTrailingSlashes(std::string dir) {
@@ -142,6 +143,18 @@ void AppPaths::SetPersistentDataPath(std::string dir) {
     g_pathUsable = true;
 }
 
+void AppPaths::SetProductFolder(std::string name) {
+    // One plain folder name: the product's data must not land beside it.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        Log::Error("'" + name + "' is not a folder name for the product's data; keeping " + kUnnamedProduct);
+        name = kUnnamedProduct;
+    }
+    std::lock_guard lock(g_mutex);
+    g_productFolder = std::move(name);
+    g_resolvedPath.reset();
+    g_pathUsable = true;
+}
+
 std::string AppPaths::PersistentDataPath() {
     std::lock_guard lock(g_mutex);
     return ResolvePathLocked();
@@ -188,6 +201,13 @@ std::string DeviceInfo::UniqueIdentifier() {
         g_uniqueIdFolder = folder;
     }
     return *g_uniqueId;
+}
+
+std::string DeviceInfo::UniqueIdentifierFor(const std::string& folder) {
+    std::lock_guard lock(g_mutex);
+    if (g_uniqueId && g_uniqueIdFolder.empty()) return *g_uniqueId;
+    if (g_uniqueId && g_uniqueIdFolder == folder) return *g_uniqueId;
+    return LoadOrCreateDeviceId(folder, true);
 }
 
 std::string DeviceInfo::Model() {

@@ -255,6 +255,9 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
     impl->samples = Impl::SamplesFor(impl->width, impl->height, accelerated);
     impl->samplesAuto = true;
     impl->accelerated = accelerated;
+    Log::Info(std::string("renderer: ") + (info.name ? info.name : "?") +
+              (accelerated ? ", accelerated" : ", software") + ", " + std::to_string(impl->samples) +
+              (impl->samples == 1 ? " sample" : " samples") + " per axis");
     if (!impl->MakeTargets(error)) return nullptr;
     impl->batch.Bind(impl->sdl, impl->width, impl->height);
     impl->text.Init(impl->sdl, &impl->batch);
