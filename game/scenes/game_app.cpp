@@ -166,7 +166,8 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
 GameApp::~GameApp() {
     // Workers finish before the objects their callbacks may reach go away.
     platform::StopPlatform();
-    FinishRecording();
+    if (!FinishRecording())
+        engine::Log::Error("the recording " + recorder_->path() + " could not be written whole");
     recorder_.reset();
     if (wallClockFollowsFrames_) engine::WallClock::Reset();
     offscreen_.reset();

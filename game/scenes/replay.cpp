@@ -1,10 +1,14 @@
 #include "game/scenes/replay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -479,6 +483,16 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::string& path, cons
     w->Put(std::string(ReplayFormat::kMagic) + " " + std::to_string(ReplayFormat::kVersion) + "\n");
     w->Put(StartToJson(start).dump() + "\n");
     w->out_.flush();
+    if (!w->out_) {
+        // A full disk takes the name but not the lines: no recording at all
+        // beats an empty file that looks like one.
+        error = "cannot write the recording " + path + ": " + std::strerror(errno ? errno : EIO);
+        w->out_.close();
+        w->finished_ = true;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fs::remove(path, ec);
+        return nullptr;
+    }
     return w;
 }
 
