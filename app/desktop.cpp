@@ -1,10 +1,14 @@
 #include "app/desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "app/launch.h"
 #include "game/scenes/game_app.h"
@@ -20,13 +24,65 @@
 
 namespace pellix {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Recordings of crashed games kept at once; the oldest goes first.
+constexpr std::size_t kKeptCrashes = 5;
+
+/// A recording the game finished ends with its end line; one that does not
+/// is of a game that crashed or was killed.
+bool EndsWithEndLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return true;
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 64);
+    std::string text(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    in.read(text.data(), tail);
+    if (text.empty() || text.back() != '\n') return false;
+    const std::size_t start = text.rfind('\n', text.size() - 2);
+    return text.compare(start == std::string::npos ? 0 : start + 1, 4, "end ") == 0;
+}
+
+void KeepCrashed(const std::string& folder, const std::string& path) {
+    std::error_code ec;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string name = folder + "/crashed-" + stamp + ".pxr";
+    for (int n = 2; fs::exists(name, ec); ++n) name = folder + "/crashed-" + stamp + "-" + std::to_string(n) + ".pxr";
+    fs::rename(path, name, ec);
+    if (ec) return;
+    engine::Log::Warning("The last game stopped while it was recorded; its recording is kept as " + name);
+    std::vector<fs::path> crashed;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind("crashed-", 0) == 0) crashed.push_back(e.path());
+    if (crashed.size() <= kKeptCrashes) return;
+    // Oldest first: by when each was last written (two may share a second).
+    auto written = [&](const fs::path& p) { return fs::last_write_time(p, ec); };
+    std::sort(crashed.begin(), crashed.end(), [&](const fs::path& a, const fs::path& b) {
+        return std::pair(written(a), a.string()) < std::pair(written(b), b.string());
+    });
+    for (std::size_t i = 0; i + kKeptCrashes < crashed.size(); ++i) fs::remove(crashed[i], ec);
+}
+
+}  // namespace
+
 std::string LastGameRecording(const std::string& dataDir) {
     if (!dataDir.empty()) engine::AppPaths::SetPersistentDataPath(dataDir);
     std::string folder = engine::AppPaths::PersistentDataPath() + "/replays";
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::filesystem::rename(folder + "/last.pxr", folder + "/previous.pxr", ec);
-    return folder + "/last.pxr";
+    fs::create_directories(folder, ec);
+    const std::string last = folder + "/last.pxr";
+    if (fs::exists(last, ec) && !EndsWithEndLine(last))
+        KeepCrashed(folder, last);
+    else
+        fs::rename(last, folder + "/previous.pxr", ec);
+    return last;
 }
 
 bool HandleWindowEvent(GameApp& app, const engine::InputEvent& e) {

@@ -26,7 +26,9 @@ int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window);
 
 /// Where the window keeps the recording of its last game: "replays/last.pxr"
 /// in the data folder (`dataDir`, or the default one when empty). The one
-/// before it is moved to "replays/previous.pxr".
+/// before it is moved to "replays/previous.pxr", unless that game crashed
+/// (its recording has no end line): then it is kept as
+/// "replays/crashed-YYYYMMDD-HHMMSS.pxr" (UTC; the last five are kept).
 std::string LastGameRecording(const std::string& dataDir);
 
 }  // namespace pellix

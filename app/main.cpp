@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
             std::cerr << "pellix: " << replay << ": " << error << "\n";
             return 2;
         }
+        if (game->cutShort)
+            std::cerr << "pellix: " << replay << ": the recording is cut short (the game stopped while it "
+                      << "was recorded); replaying its " << game->FrameCount() << " whole frames\n";
         std::vector<pellix::ScriptCommand> after;
         if (!script.empty()) {
             auto commands = ReadScript(script, error);

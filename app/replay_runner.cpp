@@ -70,9 +70,20 @@ bool Apply(GameApp& app, const ReplayEvent& e, std::ostream& out, std::ostream& 
         case K::WallClock: GameRecorder::PinWallClock(e.wallClockMs); break;
         case K::Quit: break;
         case K::Command: {
+            // Only what the recorder writes: a forged recording must not
+            // reach the runner's other commands (`shot FILE` writes anywhere).
+            if (!ReplayFormat::IsRecordedCommand(e.text)) {
+                err << "pellix: the recording is damaged: the command '" << e.text
+                    << "' is not one a recording holds\n";
+                return false;
+            }
             std::istringstream line(e.text);
             std::string error;
             auto commands = ScriptRunner::Parse(line, error);
+            if (commands && commands->size() != 1) {
+                error = "it is not one command";
+                commands.reset();
+            }
             if (!commands) {
                 err << "pellix: the recorded command '" << e.text << "' does not run here: " << error
                     << "\n";
@@ -124,7 +135,7 @@ int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::stri
             for (const ReplayEvent& e : f.events)
                 if (!Apply(app, e, out, err)) status = 3;
             if (status != 0) break;
-            app.Frame(f.delta);
+            for (std::int64_t k = 0; k < f.repeat; ++k) app.Frame(f.delta);
         }
         for (const ReplayEvent& e : replay.trailing)
             if (status == 0 && !Apply(app, e, out, err)) status = 3;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/desktop.h"
 #include "app/launch.h"
@@ -41,6 +43,10 @@ struct WebGame {
     std::chrono::steady_clock::time_point last;
     bool hidden = false;
     std::string stateText;
+    /// The last frames' costs in milliseconds: the update, then the drawing.
+    static constexpr std::size_t kCosts = 600;
+    std::vector<std::pair<double, double>> costs;
+    std::size_t nextCost = 0;
 };
 
 WebGame* g_game = nullptr;
@@ -75,8 +81,18 @@ void Frame(void*) {
     g.last = now;
     if (seconds > 0.25) seconds = 1.0 / 60;
     float dt = static_cast<float>(std::round(seconds * 1e6) / 1e6);
+    auto t0 = std::chrono::steady_clock::now();
     g.app->Frame(dt);
+    auto t1 = std::chrono::steady_clock::now();
     g.app->Render(*g.renderer);
+    auto t2 = std::chrono::steady_clock::now();
+    std::pair<double, double> cost{std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                                   std::chrono::duration<double, std::milli>(t2 - t1).count()};
+    if (g.costs.size() < WebGame::kCosts)
+        g.costs.push_back(cost);
+    else
+        g.costs[g.nextCost] = cost;
+    g.nextCost = (g.nextCost + 1) % WebGame::kCosts;
 }
 
 }  // namespace
@@ -132,6 +148,24 @@ EMSCRIPTEN_KEEPALIVE const char* pellix_world_to_canvas(float x, float y, float 
     engine::Vec2 p = engine::Renderer::WorldToScreen(pellix::GameScene::MainCamera(), g_game->window->Width(),
                                                      g_game->window->Height(), {x, y, z});
     text = nlohmann::json::array({p.x, p.y}).dump();
+    return text.c_str();
+}
+
+/// What the last frames (up to 600) cost: the median and 95th percentile of
+/// the update and of the drawing, in milliseconds. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pellix_frame_costs() {
+    static std::string text;
+    if (!g_game || g_game->costs.empty()) return "null";
+    auto stats = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return nlohmann::json{{"median", v[v.size() / 2]}, {"p95", v[v.size() * 95 / 100]}};
+    };
+    std::vector<double> update, draw;
+    for (auto [u, d] : g_game->costs) {
+        update.push_back(u);
+        draw.push_back(d);
+    }
+    text = nlohmann::json{{"frames", update.size()}, {"update", stats(update)}, {"draw", stats(draw)}}.dump();
     return text.c_str();
 }
 

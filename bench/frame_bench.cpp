@@ -25,8 +25,10 @@
 
 #include "alloc_count.h"
 #include "engine/physics.h"
+#include "engine/renderer.h"
 #include "game/board/block.h"
 #include "game/board/game_manager.h"
+#include "game/board/merge_feedback.h"
 #include "game/scenes/game_app.h"
 #include "game/screens/state_manager.h"
 
@@ -286,6 +288,54 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
     t.Report(std::string("frame/churn/") + std::to_string(columns * rows));
 }
 
+// A whole frame of the resting board drawn off-screen at the window's
+// 540x960, each edge smoothed with `samples` per axis (1: feathered rims
+// only): what the smoothing costs, drawn the way a software window draws.
+void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
+    Board board(columns, rows);
+    if (!board.Intact()) return state.SkipWithError("the board did not settle as built");
+    std::string error;
+    auto renderer = engine::Renderer::CreateHeadless(540, 960, &error);
+    if (!renderer || !renderer->SetSamples(samples, &error)) return state.SkipWithError(error.c_str());
+    FrameTimes t(state);
+    auto frame = [&] {
+        board.app->Frame(pellix::GameApp::kHeadlessFrame);
+        board.app->Render(*renderer);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // text caches fill
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) t.Time(frame);
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    state.counters["cubes"] = static_cast<double>(board.Cubes());
+    t.Report("frame/drawn/" + std::to_string(columns * rows) + "/x" + std::to_string(samples));
+}
+
+// What a merge shows (pop, burst from the pool, points, combo label) on a
+// live board: one merge's feedback and a frame per iteration. The pools
+// fill in a first round; after that a merge allocates nothing.
+void MergeFeedback(benchmark::State& state, int columns, int rows) {
+    Board board(columns, rows);
+    if (!board.Intact()) return state.SkipWithError("the board did not settle as built");
+    pellix::MergeFeedback* fb = board.gm->Feedback;
+    if (!fb) return state.SkipWithError("the board has no merge feedback");
+    const std::vector<pellix::Block*>& blocks = board.gm->Blocks();
+    int k = 0;
+    auto merge = [&] {
+        pellix::Block* b = blocks[static_cast<std::size_t>(k) % blocks.size()];
+        fb->OnMerge(*b, b->transform().position(), 64.0 * (1 + k % 9), 1 + k % 7);
+        ++k;
+        board.app->Frame(pellix::GameApp::kHeadlessFrame);
+    };
+    for (int i = 0; i < 240; ++i) merge();
+    FrameTimes t(state);
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) t.Time(merge);
+    state.counters["allocs_per_merge"] =
+        static_cast<double>(bench::HeapAllocations() - allocs) / std::max<double>(1, static_cast<double>(state.iterations()));
+    if (!board.Intact()) state.SkipWithError("the pile changed while measured");
+    t.Report("merge/feedback/" + std::to_string(columns * rows));
+}
+
 // ---- one physics tick: ours against bare Box2D --------------------------------
 
 // A bare Box2D pit built like the game's: same walls, cube boxes shrunk by the
@@ -425,6 +475,15 @@ void Register() {
         reg("Frame/awake", FrameAwake);
         reg("Frame/falling", FrameFalling);
         reg("Frame/churn", FrameChurn);
+        reg("Merge/feedback", MergeFeedback);
+        if (n == 40) {
+            for (int samples : {1, 2}) {
+                benchmark::RegisterBenchmark(CaseName(("Frame/drawn/x" + std::to_string(samples)).c_str(), n),
+                                             FrameDrawn, s.columns, s.rows, samples)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
         for (Pile p : {Pile::Resting, Pile::Awake, Pile::Falling}) {
             const std::string kind = PileName(p);
             benchmark::RegisterBenchmark(CaseName(("Bare/" + kind).c_str(), n), BareTick, p, s.columns, s.rows)

@@ -3,12 +3,12 @@
 # all at once, one core each. The seed corpora under fuzz/corpus/ are only
 # read; what the fuzzer learns goes to build/fuzz/corpus/, and any input that
 # breaks a target to build/fuzz/findings/<target>/ (the run then fails).
-# FUZZ_TARGETS picks some of: snapshot save_data script ads_settings remote_config.
+# FUZZ_TARGETS picks some of: snapshot save_data script replay ads_settings remote_config.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
-targets=(${FUZZ_TARGETS:-snapshot save_data script ads_settings remote_config})
+targets=(${FUZZ_TARGETS:-snapshot save_data script replay ads_settings remote_config})
 jobs="${JOBS:-$(nproc)}"
 
 cmake --preset fuzz >/dev/null

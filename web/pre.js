@@ -11,50 +11,90 @@ Module['pellixSetting'] = function (name) {
 };
 
 // ---- The data folder, kept in IndexedDB ----------------------------------
-// The game writes to /data as to any folder; every change is written through
-// to IndexedDB once the code that made it has returned (a store write never
-// spans two events of the page), so what a finished write holds is kept even
-// when the tab is closed right after.
-var pellixSync = { running: false, again: false, queued: false, done: 0, failed: 0, lastError: '' };
+// The game writes to /data as to any folder. Every file it changes is
+// written through to IndexedDB, in IDBFS's own layout, in one transaction
+// issued as soon as the code that changed it has returned (a store write
+// never spans two events of the page), or at once when the page is hidden:
+// no scan of the stored folder first, so little can come between the write
+// and the transaction when a tab is closed right after a purchase.
+var pellixSync = { running: 0, queued: false, done: 0, failed: 0, lastError: '', dirty: {}, written: {} };
 
 function pellixSyncNow() {
   pellixSync.queued = false;
-  if (pellixSync.running) { pellixSync.again = true; return; }
-  pellixSync.running = true;
-  FS.syncfs(false, function (err) {
-    pellixSync.running = false;
-    if (err) { pellixSync.failed++; pellixSync.lastError = String(err); console.warn('pellix: keeping the data folder failed: ' + err); }
-    else pellixSync.done++;
-    if (pellixSync.again) { pellixSync.again = false; pellixSyncNow(); }
+  var paths = Object.keys(pellixSync.dirty);
+  if (!paths.length) return;
+  pellixSync.dirty = {};
+  paths.forEach(function (p) { pellixSync.written[p] = (pellixSync.written[p] || 0) + 1; });
+  var db = IDBFS.dbs['/data'];
+  if (!db) {
+    // Not opened yet (the folder could not be read at start): the slow way.
+    pellixSync.running++;
+    FS.syncfs(false, function (err) { pellixSync.running--; pellixSyncEnded(err); });
+    return;
+  }
+  var tx;
+  try {
+    tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+  } catch (e) {
+    pellixSyncEnded(e);
+    return;
+  }
+  var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+  // Folders before what they hold, as IDBFS reads them back.
+  paths.sort().forEach(function (path) {
+    var st = null;
+    try { st = FS.stat(path); } catch (e) {}
+    if (!st) store.delete(path);
+    else if (FS.isDir(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode }, path);
+    else if (FS.isFile(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) }, path);
   });
+  pellixSync.running++;
+  tx.oncomplete = function () { pellixSync.running--; pellixSyncEnded(null); };
+  tx.onabort = tx.onerror = function (e) {
+    pellixSync.running--;
+    pellixSyncEnded(tx.error || (e && e.target && e.target.error) || 'aborted');
+  };
+  if (tx.commit) tx.commit();
+}
+
+function pellixSyncEnded(err) {
+  if (err) {
+    pellixSync.failed++;
+    pellixSync.lastError = String(err);
+    console.warn('pellix: keeping the data folder failed: ' + err);
+  } else {
+    pellixSync.done++;
+  }
 }
 
 function pellixDataChanged(path) {
-  if (typeof path !== 'string' || path.indexOf('/data/') !== 0 || pellixSync.queued) return;
+  if (typeof path !== 'string' || path.indexOf('/data/') !== 0) return;
+  pellixSync.dirty[path] = true;
+  if (pellixSync.queued) return;
   pellixSync.queued = true;
   setTimeout(pellixSyncNow, 0);
 }
 
 function pellixWatchDataFolder() {
-  function wrap(name, pathOf) {
+  function wrap(name, pathsOf) {
     var original = FS[name];
     FS[name] = function () {
       var result = original.apply(FS, arguments);
-      try { pellixDataChanged(pathOf.apply(null, arguments)); } catch (e) {}
+      try { pathsOf.apply(null, arguments).forEach(pellixDataChanged); } catch (e) {}
       return result;
     };
   }
-  var streamPath = function (stream) { return stream && stream.path; };
   // The system calls hand over absolute paths.
-  var firstPath = function (p) { return p; };
-  wrap('write', streamPath);
-  wrap('close', streamPath);
-  wrap('ftruncate', function (fd) { var s = FS.getStream(fd); return s && s.path; });
-  wrap('truncate', firstPath);
-  wrap('rename', function (from, to) { return firstPath(to); });
-  wrap('unlink', function (p) { return p; });
-  wrap('rmdir', function (p) { return p; });
-  wrap('mkdir', function (p) { return p; });
+  var stream = function (s) { return [s && s.path]; };
+  var path = function (p) { return [p]; };
+  // Only writes change a file; a store closed after reading it has not.
+  wrap('write', stream);
+  wrap('ftruncate', function (fd) { var s = FS.getStream(fd); return [s && s.path]; });
+  wrap('truncate', path);
+  wrap('rename', function (from, to) { return [from, to]; });
+  wrap('unlink', path);
+  wrap('rmdir', path);
+  wrap('mkdir', path);
 }
 
 Module['preRun'] = Module['preRun'] || [];
@@ -94,10 +134,16 @@ Module['pellixStarted'] = function () {
 Module['pellixState'] = function () {
   return JSON.parse(UTF8ToString(Module['_pellix_state']()));
 };
-Module['pellixStorage'] = function () { return pellixSync; };
+Module['pellixStorage'] = function () {
+  return { running: pellixSync.running > 0, queued: pellixSync.queued, done: pellixSync.done,
+           failed: pellixSync.failed, lastError: pellixSync.lastError, written: pellixSync.written };
+};
 Module['pellixButton'] = function (screen, handler) {
   return JSON.parse(UTF8ToString(Module['ccall']('pellix_button', 'number', ['string', 'string'], [screen, handler])));
 };
 Module['pellixWorldToCanvas'] = function (x, y, z) {
   return JSON.parse(UTF8ToString(Module['_pellix_world_to_canvas'](x, y, z || 0)));
+};
+Module['pellixFrameCosts'] = function () {
+  return JSON.parse(UTF8ToString(Module['_pellix_frame_costs']()));
 };

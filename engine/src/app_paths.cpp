@@ -190,6 +190,13 @@ std::string DeviceInfo::UniqueIdentifier() {
     return *g_uniqueId;
 }
 
+std::string DeviceInfo::UniqueIdentifierFor(const std::string& folder) {
+    std::lock_guard lock(g_mutex);
+    if (g_uniqueId && g_uniqueIdFolder.empty()) return *g_uniqueId;
+    if (g_uniqueId && g_uniqueIdFolder == folder) return *g_uniqueId;
+    return LoadOrCreateDeviceId(folder, true);
+}
+
 std::string DeviceInfo::Model() {
     std::lock_guard lock(g_mutex);
     if (!g_model) g_model = "Desktop";

@@ -89,14 +89,17 @@ Renderer::Impl::~Impl() {
 bool Renderer::Impl::MakeTargets(std::string* error) {
     for (SDL_Texture*& t : targets) {
         if (t) SDL_DestroyTexture(t);
-        t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                              height);
+        t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              width * samples, height * samples);
         if (!t) {
             SetError(error,
                      std::string("the frame texture could not be created: ") + SDL_GetError());
             return false;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        // The window shrinks a supersampled frame onto its pixels: a linear
+        // filter at exactly half size averages each 2x2 block.
+        SDL_SetTextureScaleMode(t, samples > 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     finishedTarget = -1;
     return true;
@@ -124,7 +127,7 @@ void Renderer::Impl::EnsureCleared() {
     }
     if (cleared) return;
     batch.Flush();
-    SDL_SetRenderTarget(sdl, targets[drawTarget]);
+    UseTarget(drawTarget);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     PaintGradient(clearTop, clearBottom);
     cleared = true;
@@ -152,7 +155,7 @@ void Renderer::Impl::FinishFrame() {
 bool Renderer::Impl::SelectFinishedFrame() {
     if (finishedTarget < 0) return false;
     batch.Flush();
-    SDL_SetRenderTarget(sdl, targets[finishedTarget]);
+    UseTarget(finishedTarget);
     if (finishedNeedsPaint) {
         PaintGradient(finishedTop, finishedBottom);
         batch.Flush();
@@ -162,7 +165,25 @@ bool Renderer::Impl::SelectFinishedFrame() {
 }
 
 void Renderer::Impl::RestoreTarget() {
-    SDL_SetRenderTarget(sdl, frameOpen && cleared ? targets[drawTarget] : nullptr);
+    if (frameOpen && cleared)
+        UseTarget(drawTarget);
+    else
+        SDL_SetRenderTarget(sdl, nullptr);
+}
+
+void Renderer::Impl::UseTarget(int index) {
+    SDL_SetRenderTarget(sdl, targets[index]);
+    // Everything is drawn in output pixels; a target of `samples` times the
+    // size takes them scaled up. SDL resets the scale with every target.
+    SDL_RenderSetScale(sdl, static_cast<float>(samples), static_cast<float>(samples));
+}
+
+int Renderer::Impl::SamplesFor(int w, int h, bool accelerated) {
+    // A software window pays four times the fill for every frame it shows;
+    // it keeps the feathered rims alone. Very large images keep one sample
+    // so the frame textures stay within memory.
+    if (!accelerated) return 1;
+    return static_cast<long long>(w) * h <= 4096LL * 4096LL ? 2 : 1;
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -183,6 +204,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::s
     impl->headless = true;
     impl->width = width;
     impl->height = height;
+    impl->samples = Impl::SamplesFor(width, height, true);
     // Frames live in target textures, so the base surface only has to exist.
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl->surface) impl->sdl = SDL_CreateSoftwareRenderer(impl->surface);
@@ -227,11 +249,46 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
     SDL_GetRendererOutputSize(impl->sdl, &impl->width, &impl->height);
     impl->width = std::max(1, impl->width);
     impl->height = std::max(1, impl->height);
+    SDL_RendererInfo info{};
+    bool accelerated =
+        SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+    impl->samples = Impl::SamplesFor(impl->width, impl->height, accelerated);
+    impl->samplesAuto = true;
+    impl->accelerated = accelerated;
+    Log::Info(std::string("renderer: ") + (info.name ? info.name : "?") +
+              (accelerated ? ", accelerated" : ", software") + ", " + std::to_string(impl->samples) +
+              (impl->samples == 1 ? " sample" : " samples") + " per axis");
     if (!impl->MakeTargets(error)) return nullptr;
     impl->batch.Bind(impl->sdl, impl->width, impl->height);
     impl->text.Init(impl->sdl, &impl->batch);
     impl->projector.Set(impl->camera, impl->width, impl->height);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+int Renderer::Samples() const {
+    return impl_->samples;
+}
+
+bool Renderer::SetSamples(int perAxis, std::string* error) {
+    Impl& d = *impl_;
+    if (perAxis < 1 || perAxis > 4) {
+        SetError(error, "samples per axis must be 1..4, got " + std::to_string(perAxis));
+        return false;
+    }
+    if (perAxis == d.samples) return true;
+    d.batch.Flush();
+    SDL_SetRenderTarget(d.sdl, nullptr);
+    int before = d.samples;
+    d.samples = perAxis;
+    d.samplesAuto = false;
+    d.frameOpen = false;
+    d.cleared = false;
+    if (!d.MakeTargets(error)) {
+        d.samples = before;
+        d.MakeTargets(nullptr);
+        return false;
+    }
+    return true;
 }
 
 int Renderer::Width() const {
@@ -244,6 +301,11 @@ int Renderer::Height() const {
 void Renderer::SetCubeShadows(float groundY, float opacity) {
     impl_->shadowGroundY = groundY;
     impl_->shadowOpacity = std::clamp(opacity, 0.0f, 1.0f);
+}
+
+void Renderer::SetWallShadows(float wallZ, float opacity) {
+    impl_->wallShadowZ = wallZ;
+    impl_->wallShadowOpacity = std::clamp(opacity, 0.0f, 1.0f);
 }
 
 void Renderer::SetCamera(const Camera& camera) {
@@ -285,6 +347,7 @@ void Renderer::BeginFrame(Color top, Color bottom) {
             SDL_SetRenderTarget(d.sdl, nullptr);
             d.width = w;
             d.height = h;
+            if (d.samplesAuto) d.samples = Impl::SamplesFor(w, h, d.accelerated);
             std::string error;
             if (!d.MakeTargets(&error)) Log::Error("renderer: " + error);
             d.projector.Set(d.camera, w, h);

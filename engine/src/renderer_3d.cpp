@@ -23,7 +23,9 @@ struct Material {
     float ambient, diffuse, specular, shininess, gradient;
     bool metal;
 };
-constexpr Material kPlastic{0.60f, 0.78f, 0.30f, 28.0f, 0.07f, false};
+// The plastic's gradient darkens the low part of every side face, where a
+// cube meets the floor or the cube under it, and lifts the top edge.
+constexpr Material kPlastic{0.60f, 0.78f, 0.30f, 28.0f, 0.15f, false};
 constexpr Material kMetal{0.50f, 0.80f, 0.95f, 14.0f, 0.30f, true};
 
 float Clamp01(float v) {
@@ -118,11 +120,17 @@ void Renderer::Impl::Flush3D() {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.distance2 > b.distance2;
     });
-    bool shadowsDone = shadowOpacity <= 0;
+    // Shadows fall on what lies under layer 0 (floor, walls) and under every
+    // cube, so they go in just before the first item of layer 0 or above.
+    bool shadowsDone = shadowOpacity <= 0 && wallShadowOpacity <= 0;
     for (const Item& it : items) {
         mesh.Clear();
-        if (it.kind == 0 && !shadowsDone) {
-            for (const CubeDraw& c : cubes) DrawCubeShadow(c);
+        if (it.layer >= 0 && !shadowsDone) {
+            for (const CubeDraw& c : cubes) {
+                if (c.layer < 0) continue;
+                if (wallShadowOpacity > 0) DrawCubeWallShadow(c);
+                if (shadowOpacity > 0) DrawCubeShadow(c);
+            }
             shadowsDone = true;
         }
         if (it.kind == 0) DrawCubeNow(cubes[it.index]);
@@ -161,6 +169,30 @@ void Renderer::Impl::DrawCubeShadow(const CubeDraw& c) {
     Vec3 vc = projector.ToView({c.position.x, shadowGroundY, c.position.z});
     float soft = (0.14f + std::max(0.0f, height) * 0.35f) * projector.PixelsPerUnit(vc.z);
     gfx::AddSoftConvex(mesh, gfx::ConvexHull(pts), Color(0.12f, 0.08f, 0.3f, strength), soft);
+}
+
+void Renderer::Impl::DrawCubeWallShadow(const CubeDraw& c) {
+    float alpha = Clamp01(c.alpha) * Clamp01(c.color.a);
+    float strength = wallShadowOpacity * alpha;
+    if (strength <= 0.003f) return;
+    Vec3 h = Vec3(std::fabs(c.size.x), std::fabs(c.size.y), std::fabs(c.size.z)) * 0.5f;
+    // Cast along a fixed slant, down and to the right as the scene light
+    // would, but short: a drop shadow that gives the pile depth.
+    const Vec3 slant{0.22f, -0.30f, 1};
+    Vec2 pts[8];
+    for (int i = 0; i < 8; ++i) {
+        Vec3 p = c.position + c.rotation * Vec3((i & 1 ? 1 : -1) * h.x, (i & 2 ? 1 : -1) * h.y,
+                                                (i & 4 ? 1 : -1) * h.z);
+        float t = wallShadowZ - p.z;
+        if (t < 0) return;  // in front of a cube poking through the wall: no shadow
+        Vec3 v = projector.ToView(p + slant * t);
+        if (v.z < projector.NearClip()) return;
+        pts[i] = projector.ViewToScreen(v);
+    }
+    Vec3 vc = projector.ToView({c.position.x, c.position.y, wallShadowZ});
+    float soft = 0.22f * projector.PixelsPerUnit(vc.z);
+    gfx::AddSoftConvex(mesh, gfx::ConvexHull(std::vector<Vec2>(pts, pts + 8)),
+                       Color(0.03f, 0.03f, 0.12f, strength), soft);
 }
 
 void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
@@ -249,7 +281,9 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
     // A face seen edge-on squeezes its number into a sliver that reads as a
     // stray mark ("64(" at a side, a line over the waiting cube's top): labels
     // fade out as their face turns away and are gone well before it does.
-    constexpr float kLabelGoneFacing = 0.30f, kLabelFullFacing = 0.45f;
+    // Top faces seen from the shooter's height sit below the threshold: their
+    // squashed numbers were noise next to the front ones.
+    constexpr float kLabelGoneFacing = 0.50f, kLabelFullFacing = 0.62f;
     const Face* labelled[6];
     float labelFade[6];
     int labelCount = 0;
@@ -259,7 +293,9 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
         float ir = extent(right, inner), iu = extent(f.up, inner);
         Vec3 quad[4] = {centre - right * ir - f.up * iu, centre + right * ir - f.up * iu,
                         centre + right * ir + f.up * iu, centre - right * ir + f.up * iu};
-        if (!emit(quad, 4, f.normal) || c.label.empty()) continue;
+        if (!emit(quad, 4, f.normal)) continue;
+        if (!c.metallic && f.normal.y == 0) AddGloss(c, quad, f.up, alpha);
+        if (c.label.empty()) continue;
         Vec3 toEye = (eye - toWorld(centre)).Normalized();
         float facing = Vec3::Dot((c.rotation * f.normal).Normalized(), toEye);
         float fade = std::clamp((facing - kLabelGoneFacing) / (kLabelFullFacing - kLabelGoneFacing),
@@ -280,6 +316,23 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
     }
 }
 
+void Renderer::Impl::AddGloss(const CubeDraw& c, const Vec3* face, Vec3 localUp, float alpha) {
+    // A soft sheen over the upper part of a side face, strongest at its top
+    // edge, fading out above the middle: the light's highlight on plastic.
+    // It follows the face, so a turned cube carries it on another side.
+    Vec3 up = c.rotation * localUp;
+    float facingUp = std::clamp(up.y, 0.0f, 1.0f);
+    float a = 0.20f * alpha * facingUp * facingUp;
+    if (a <= 0.004f) return;
+    Vec3 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = c.position + c.rotation * face[i];
+    // face[0..1] is the lower edge, face[2..3] the upper one.
+    Vec3 lo0 = Vec3::Lerp(w[0], w[3], 0.45f), lo1 = Vec3::Lerp(w[1], w[2], 0.45f);
+    Vec3 band[4] = {lo0, lo1, w[2], w[3]};
+    Color cols[4] = {Color(1, 1, 1, 0), Color(1, 1, 1, 0), Color(1, 1, 1, a), Color(1, 1, 1, a)};
+    AddWorldPolygon(band, cols, 4, 0);
+}
+
 void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up,
                                    float halfRight, float halfUp, float fade) {
     // Share of the face the glyphs may take: big enough to read at a glance,
@@ -295,10 +348,10 @@ void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, V
     // software rasteriser samples textures without filtering.
     float fit =
         std::min(kMaxHeight * 2 * halfUp / ref->ink.h, kMaxWidth * 2 * halfRight / ref->ink.w);
-    float wantPx = kRefPx * fit * projector.PixelsPerUnit(vc.z);
+    float wantPx = kRefPx * fit * projector.PixelsPerUnit(vc.z) * static_cast<float>(samples);
     // Steps of about 6% keep the glyphs within a few percent of 1:1.
-    int want = std::clamp(static_cast<int>(std::lround(wantPx)), 8, 256);
-    int step = want <= 32 ? 2 : want <= 64 ? 4 : want <= 128 ? 8 : 16;
+    int want = std::clamp(static_cast<int>(std::lround(wantPx)), 8, 384);
+    int step = want <= 32 ? 2 : want <= 64 ? 4 : want <= 128 ? 8 : want <= 256 ? 16 : 32;
     int px = (want + step / 2) / step * step;
     const gfx::TextImage* img = px == kRefPx ? ref : text.Get(c.label, px, true, 0);
     if (!img || img->ink.w <= 0 || img->ink.h <= 0) return;

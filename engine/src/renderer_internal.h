@@ -107,7 +107,12 @@ struct Renderer::Impl {
     SDL_Surface* surface = nullptr;  // headless: the software renderer's base surface
     SDL_Renderer* sdl = nullptr;
     bool headless = true;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // output pixels
+    /// Samples per axis: the frame targets are this many times the output
+    /// size, and finished frames are averaged down to it.
+    int samples = 1;
+    bool samplesAuto = false;  // follows window resizes
+    bool accelerated = false;
 
     // Frames are drawn into one target while the other keeps the last finished frame.
     SDL_Texture* targets[2] = {nullptr, nullptr};
@@ -122,6 +127,7 @@ struct Renderer::Impl {
     Camera camera;
     gfx::Projector projector;
     float shadowGroundY = 0, shadowOpacity = 0;
+    float wallShadowZ = 0, wallShadowOpacity = 0;
 
     struct Item {
         int layer;
@@ -147,11 +153,20 @@ struct Renderer::Impl {
     bool SelectFinishedFrame();
     /// Back to the target of the frame being drawn, if any.
     void RestoreTarget();
+    /// Draws into frame target `index`, in output pixels.
+    void UseTarget(int index);
+    static int SamplesFor(int w, int h, bool accelerated);
+    /// The last finished frame at output size, ARGB8888 rows; false before
+    /// the first finished frame or when it cannot be read back.
+    bool ReadFinished(std::vector<uint32_t>& argb);
 
     // renderer_3d.cpp
     void Flush3D();
     void DrawCubeNow(const CubeDraw& c);
     void DrawCubeShadow(const CubeDraw& c);
+    void DrawCubeWallShadow(const CubeDraw& c);
+    /// `face`: the face's corners in the cube's frame, lower edge first.
+    void AddGloss(const CubeDraw& c, const Vec3* face, Vec3 localUp, float alpha);
     void DrawQuadNow(const QuadDraw& q);
     void DrawParticleNow(const ParticleDraw& p);
     void DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, Vec3 up, float halfRight,

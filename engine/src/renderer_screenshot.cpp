@@ -91,6 +91,36 @@ bool WriteFileChecked(const std::string& path, const Bytes& bytes, std::string& 
 
 }  // namespace
 
+bool Renderer::Impl::ReadFinished(std::vector<uint32_t>& argb) {
+    if (!SelectFinishedFrame()) return false;
+    const int s = samples, pw = width * s, ph = height * s;
+    std::vector<uint32_t> big(static_cast<size_t>(pw) * ph);
+    int read = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, big.data(), pw * 4);
+    RestoreTarget();
+    if (read != 0) return false;
+    if (s == 1) {
+        argb = std::move(big);
+        return true;
+    }
+    // Each output pixel is the plain mean of its samples: a box filter.
+    argb.assign(static_cast<size_t>(width) * height, 0);
+    const unsigned n = static_cast<unsigned>(s * s);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = 0; sy < s; ++sy) {
+                const uint32_t* row = big.data() + static_cast<size_t>(y * s + sy) * pw + x * s;
+                for (int sx = 0; sx < s; ++sx)
+                    for (int c = 0; c < 4; ++c) sum[c] += (row[sx] >> (8 * c)) & 0xffu;
+            }
+            uint32_t px = 0;
+            for (int c = 0; c < 4; ++c) px |= ((sum[c] + n / 2) / n) << (8 * c);
+            argb[static_cast<size_t>(y) * width + x] = px;
+        }
+    }
+    return true;
+}
+
 bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* error) {
     Impl& d = *impl_;
     auto fail = [&](const std::string& text) {
@@ -98,19 +128,21 @@ bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* error) {
         return false;
     };
     if (pngPath.empty()) return fail("no screenshot path given");
-    if (!d.SelectFinishedFrame()) return fail("no frame has been finished yet");
+    if (d.finishedTarget < 0) return fail("no frame has been finished yet");
+    std::vector<uint32_t> argb;
+    if (!d.ReadFinished(argb))
+        return fail(std::string("the frame could not be read back: ") + SDL_GetError());
     SDL_Surface* shot =
         SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 24, SDL_PIXELFORMAT_RGB24);
-    if (!shot) {
-        d.RestoreTarget();
-        return fail(std::string("no memory for the screenshot: ") + SDL_GetError());
-    }
-    int read =
-        SDL_RenderReadPixels(d.sdl, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
-    d.RestoreTarget();
-    if (read != 0) {
-        SDL_FreeSurface(shot);
-        return fail(std::string("the frame could not be read back: ") + SDL_GetError());
+    if (!shot) return fail(std::string("no memory for the screenshot: ") + SDL_GetError());
+    for (int y = 0; y < d.height; ++y) {
+        auto* row = static_cast<unsigned char*>(shot->pixels) + static_cast<size_t>(y) * shot->pitch;
+        for (int x = 0; x < d.width; ++x) {
+            uint32_t px = argb[static_cast<size_t>(y) * d.width + x];
+            row[3 * x] = static_cast<unsigned char>(px >> 16);
+            row[3 * x + 1] = static_cast<unsigned char>(px >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(px);
+        }
     }
     Bytes png;
     std::string why;
@@ -125,13 +157,17 @@ Color Renderer::PixelAt(int x, int y) const {
     Impl& d = *impl_;
     if (x < 0 || y < 0 || x >= d.width || y >= d.height) return {0, 0, 0, 0};
     if (!d.SelectFinishedFrame()) return {0, 0, 0, 0};
-    Uint32 px = 0;
-    SDL_Rect r{x, y, 1, 1};
-    int read = SDL_RenderReadPixels(d.sdl, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    const int s = d.samples;
+    std::vector<uint32_t> block(static_cast<size_t>(s) * s);
+    SDL_Rect r{x * s, y * s, s, s};
+    int read = SDL_RenderReadPixels(d.sdl, &r, SDL_PIXELFORMAT_ARGB8888, block.data(), s * 4);
     d.RestoreTarget();
     if (read != 0) return {0, 0, 0, 0};
-    return {((px >> 16) & 0xff) / 255.0f, ((px >> 8) & 0xff) / 255.0f, (px & 0xff) / 255.0f,
-            ((px >> 24) & 0xff) / 255.0f};
+    float sum[4] = {0, 0, 0, 0};
+    for (uint32_t px : block)
+        for (int c = 0; c < 4; ++c) sum[c] += static_cast<float>((px >> (8 * c)) & 0xffu);
+    const float n = 255.0f * static_cast<float>(s * s);
+    return {sum[2] / n, sum[1] / n, sum[0] / n, sum[3] / n};
 }
 
 }  // namespace engine

@@ -38,6 +38,9 @@ void Block::SetHeld() {
 
 void Block::OnInit(int i, bool withCoin) {
     GameManager::instance()->ForgetBlock(this);
+    ++life;
+    // A merge's pop may have been cut short in this instance's last life.
+    if (Renderer) Renderer->size = BodySize;
     if (g_shotInPlay == this) g_shotInPlay = nullptr;
     if (Outline) Outline->outlineWidth = 0;
     hasCoin = withCoin;
@@ -83,8 +86,12 @@ void Block::SetIndex(int i) {
 void Block::UpdateBlockBaseOnIndex() {
     GameManager* gm = GameManager::instance();
     if (renderer) renderer->color = ColorForIndex(gm->BlockColors, index);
+    engine::Color ink = TextColorForIndex(gm->BlockColors, index);
     std::string text = ExtensionMethods::ConvertToSmallText(ExtensionMethods::ValueOfIndex(index), 4);
-    for (engine::CubeRenderer* t : texts) t->label = text;
+    for (engine::CubeRenderer* t : texts) {
+        t->label = text;
+        t->labelColor = ink;
+    }
 }
 
 void Block::SetShooting(bool shooting) {
@@ -132,14 +139,11 @@ void Block::CollectCoin() {
 
 void Block::OnMatch(bool canRemeainCollider) {
     CollectCoin();
-    if (Renderer) {
-        engine::Color next = ColorForIndex(GameManager::instance()->BlockColors, index + 1);
-        engine::DOColor(Renderer->color, next, 0.3f, Clock::Game);
-    }
+    // The pair keeps its number and colour while it slides together: a cube
+    // is never blank. The new cube's pop is what marks the change.
     isMatching = true;
     if (!canRemeainCollider) SetColliders(false);
     SetHeld();
-    for (engine::CubeRenderer* t : texts) engine::DOFloat(t->labelAlpha, 0.0f, 0.1f, Clock::Game);
 }
 
 void Block::OnInitAfterMatch(Vec3 angle) {

@@ -25,6 +25,8 @@ public:
     engine::CubeRenderer* Renderer = nullptr;
     engine::CubeRenderer* Outline = nullptr;  // the outline is drawn by the body's renderer
     engine::GameObject* Coin = nullptr;
+    /// The body's drawn size, which a merge's pop swells for a moment.
+    engine::Vec3 BodySize{1, 1, 1};
     /// One per visible face; every face shows the number.
     std::vector<engine::CubeRenderer*> texts;
 
@@ -37,6 +39,8 @@ public:
     bool CanShoot() const { return canShoot; }
     void SetCanShoot(bool v) { canShoot = v; }
     bool HasCoin() const { return hasCoin; }
+    /// Counts the cube's lives: each deal from the pool starts a new one.
+    int Life() const { return life; }
 
     void OnInit(int i, bool withCoin);
     void SetIndex(int i);
@@ -81,6 +85,7 @@ private:
     bool canShoot = false;
     bool isShooting = false;
     bool hasCoin = false;
+    int life = 0;
     engine::Tween IsShootingTween;
 };
 

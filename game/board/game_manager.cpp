@@ -10,6 +10,7 @@
 #include "game/audio_ui/audio_system.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
+#include "game/board/merge_feedback.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/core/services.h"
@@ -44,6 +45,8 @@ void GameManager::Play() {
         RestoreGame();
         ResetDropTimerWithOutAnim();
     }
+    // Read once a game: a store query every frame would cost more than the hint.
+    shotHintShown_ = GameData::ShotHintShown();
     isStarted = true;
 }
 
@@ -55,6 +58,7 @@ void GameManager::ReturnBoardToPool() {
     }
     for (Block* b : _blocks) pool->Despawn(&b->gameObject());
     _blocks.clear();
+    if (Feedback) Feedback->Clear();
 }
 
 void GameManager::StartNewGame() {
@@ -157,6 +161,9 @@ void GameManager::Shoot() {
     _mouseState = false;
     AudioSystem::playEffect("se_blockdown", 1);
     Block* b = _currentInitBlock;
+    // The first-run hint has done its job.
+    if (!shotHintShown_) GameData::SetShotHintShown();
+    shotHintShown_ = true;
     b->OnShoot();
     _blocks.push_back(b);
     _currentInitBlock = nullptr;

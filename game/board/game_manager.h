@@ -21,6 +21,8 @@
 namespace pellix {
 
 class Block;
+class LandingGuide;
+class MergeFeedback;
 
 /// What the board asks of the screens around it; outside services are reached
 /// through `Services`.
@@ -55,6 +57,8 @@ public:
     const ObjectTemplate* CannonBallExplose = nullptr;
     std::uint32_t BoxOverlap = 0xffffffffu;
     engine::SpriteRenderer* SpriteWarning = nullptr;
+    /// The pop, burst, points and combo label of a merge; none: a quiet merge.
+    MergeFeedback* Feedback = nullptr;
     std::vector<std::string> soundCombo = {"combo00", "combo01", "combo02", "combo03", "combo04"};
     /// Keyboard test actions (R, S, L, C, P, D, B, 1, T, G).
     bool developmentKeys = true;
@@ -78,6 +82,9 @@ public:
     void UpdateCurrentBlockPos(engine::Vec2 screenPx);
     void Shoot();
     bool CanShowIntersGame() const;
+    /// No cube was ever shot with this progress (the first-run hint shows);
+    /// read from the store as a game starts.
+    bool FirstShotPending() const { return !shotHintShown_; }
     void ResetInterTimeCounter();
 
     // ---- Matching ----------------------------------------------------------
@@ -144,6 +151,7 @@ private:
         Block* block02;
         engine::Vec3 targetPos;
         engine::Vec3 targetRotate;
+        int combo;  // merges of the chain so far, this one included
     };
     void CompleteMerge(const MergeRecord& m);
     void DropTimerTick();
@@ -177,6 +185,7 @@ private:
     bool isHasCoinOnBoard = false;
     int initBlockCount = 0;
     std::vector<MergeRecord> merges_;
+    bool shotHintShown_ = false;
 };
 
 }  // namespace pellix

@@ -9,6 +9,7 @@
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/board/merge_feedback.h"
 #include "game/core/extension_methods.h"
 #include "game/persistence/game_data.h"
 #include "game/core/services.h"
@@ -58,7 +59,8 @@ std::vector<Block*> GameManager::CheckMatchingBlockAndMatchThem() {
     float y1 = block01->transform().position().y;
     float y2 = block02->transform().position().y;
     Block* target = y1 > y2 ? block02 : block01;
-    MergeRecord m{block01, block02, target->transform().position(), target->transform().eulerAngles()};
+    MergeRecord m{block01, block02, target->transform().position(), target->transform().eulerAngles(),
+                  comboCount + 1};
 
     block01->OnMatch(y1 <= y2);
     block02->OnMatch(y1 > y2);
@@ -85,8 +87,9 @@ std::vector<Block*> GameManager::CheckMatchingBlockAndMatchThem() {
 void GameManager::CompleteMerge(const MergeRecord& m) {
     std::erase_if(merges_, [&](const MergeRecord& r) { return r.block01 == m.block01 && r.block02 == m.block02; });
     int newIndex = m.block01->Index() + 1;
+    const double points = std::pow(2.0, m.block01->Index() + 2);
     // Kept finite even at the top index, so the snapshot can always write it.
-    score = std::min(score + std::pow(2.0, m.block01->Index() + 2), std::numeric_limits<double>::max());
+    score = std::min(score + points, std::numeric_limits<double>::max());
     if (hooks.hudUpdateScoreText) hooks.hudUpdateScoreText();
 
     GPoolManager* pool = GPoolManager::instance();
@@ -99,6 +102,7 @@ void GameManager::CompleteMerge(const MergeRecord& m) {
         o->transform().SetPosition(m.targetPos);
         _blocks.push_back(b);
         b->OnInitAfterMatch(m.targetRotate);
+        if (Feedback) Feedback->OnMerge(*b, m.targetPos, points, m.combo);
     }
     VibrateManager::instance()->Haptic(HapticTypes::MediumImpact);
 

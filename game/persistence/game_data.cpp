@@ -25,6 +25,7 @@ constexpr const char* kHighestIndex = "highestIndex";
 constexpr const char* kHighestScore = "highestScore";
 constexpr const char* kBoosterColor = "boosterColor";
 constexpr const char* kBoosterHammer = "boosterHammer";
+constexpr const char* kShotHint = "shotHint";
 
 // Counters never wrap: a wrapped coin balance would hand out or wipe a fortune.
 void StoreSum(const char* key, int current, int amount, int lowest = std::numeric_limits<int>::min()) {
@@ -59,6 +60,13 @@ void GameData::LoginLB() {
 }
 void GameData::NotLoginLB() {
     Preferences::SetInt(kLoginLB, 0);
+}
+
+bool GameData::ShotHintShown() {
+    return Preferences::GetInt(kShotHint, 0) == 1;
+}
+void GameData::SetShotHintShown() {
+    Preferences::SetInt(kShotHint, 1);
 }
 
 int GameData::GetSessions() {

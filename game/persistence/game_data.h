@@ -20,6 +20,10 @@ public:
     static void NotLoginLB();
 
     /// Returns to the foreground on which the interstitial was tried ("session").
+    /// The first-run hint is done: the player has shot a cube once.
+    static bool ShotHintShown();
+    static void SetShotHintShown();
+
     static int GetSessions();
     static void IncreaseSession();
 

@@ -155,11 +155,18 @@ std::optional<SaveBytes> SaveGameManager::LoadFromFile(const std::string& fileNa
     return std::nullopt;
 }
 
-void SaveGameManager::SimpleEncrypt(SaveBytes& data) {
-    std::string key = Utility::GetUDID();
-    if (key.empty()) key = kFallbackKey;  // the XOR needs at least one key byte
+void SaveGameManager::SimpleEncrypt(SaveBytes& data) { Scramble(data, Utility::GetUDID()); }
+
+void SaveGameManager::Scramble(SaveBytes& data, const std::string& deviceId) {
+    const std::string key = deviceId.empty() ? kFallbackKey : deviceId;  // the XOR needs a key byte
     for (size_t i = 0; i < data.size(); ++i)
         data[i] ^= static_cast<std::uint8_t>(key[i % key.size()]);
+}
+
+bool SaveGameManager::IsSaveFile(const std::string& name) {
+    for (const char* set : {MANDATORY_SAVE_NAME, OPTIONAL_SAVE_NAME})
+        if (name == set || name == std::string("_") + set) return true;
+    return false;
 }
 
 std::string SaveGameManager::StringToEncryptBase64(const std::string& data) {

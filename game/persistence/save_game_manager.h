@@ -89,6 +89,11 @@ public:
 
     /// XOR with the identifier's bytes, repeating the key: does and undoes.
     void SimpleEncrypt(SaveBytes& data);
+    /// The same scramble under `key`, the id of some device (empty: the
+    /// fallback key).
+    static void Scramble(SaveBytes& data, const std::string& key);
+    /// A file of the data folder that holds a set (or its backup), scrambled.
+    static bool IsSaveFile(const std::string& name);
     /// Base64 of the scrambled UTF-8 bytes of `data`.
     std::string StringToEncryptBase64(const std::string& data);
     /// The reverse; "" and an error line when `data` is not valid Base64.

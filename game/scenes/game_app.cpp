@@ -1,5 +1,6 @@
 #include "game/scenes/game_app.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/app_paths.h"
@@ -124,43 +125,72 @@ nlohmann::json GameOptions::LaunchSettings() const {
             {"services", static_cast<bool>(makeServices)},
             {"ads", adsSettings},
             {"dependencyStatus", static_cast<int>(platform.dependencyStatus)},
-            {"remoteConfig", platform.remoteConfigSource},
-            {"fetchTimeoutMs", platform.fetchTimeout.count()},
             {"signIn", platform.signInSucceeds},
             {"reviewRequest", platform.reviewRequestSucceeds},
             {"reviewLaunch", platform.reviewLaunchSucceeds}};
 }
 
 bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string& error) {
+    using platform::firebase::FetchRecord;
+    // A replay never reaches the source; without a recorded answer the fetch
+    // answers nothing.
+    platform.remoteConfigSource.clear();
+    platform.recordedFetch = FetchRecord{};
     if (launch.is_null()) return true;
     try {
+        if (!launch.is_object()) throw std::runtime_error("not an object");
         developmentKeys = launch.at("developmentKeys").get<bool>();
-        safeAreaTop = launch.at("safeAreaTop").get<float>();
+        // Numbers are checked before they are converted: an out-of-range
+        // float does not fit the game's types.
+        const nlohmann::json& notch = launch.at("safeAreaTop");
+        if (!notch.is_number() || !(notch.get<double>() >= 0 && notch.get<double>() <= 960))
+            throw std::runtime_error("a notch of " + notch.dump() + " px");
+        safeAreaTop = static_cast<float>(notch.get<double>());
         // Recordings from before the bottom inset have none.
-        safeAreaBottom = launch.value("safeAreaBottom", 0.0f);
+        const nlohmann::json& bottom = launch.value("safeAreaBottom", nlohmann::json(0.0));
+        if (!bottom.is_number() || !(bottom.get<double>() >= 0 && bottom.get<double>() <= 960))
+            throw std::runtime_error("a bottom inset of " + bottom.dump() + " px");
+        safeAreaBottom = static_cast<float>(bottom.get<double>());
         gameServices = launch.at("gameServices").get<bool>();
         if (!launch.at("services").get<bool>()) makeServices = nullptr;
         adsSettings = launch.at("ads").get<std::string>();
-        platform.dependencyStatus =
-            static_cast<platform::firebase::DependencyStatus>(launch.at("dependencyStatus").get<int>());
-        platform.remoteConfigSource = launch.at("remoteConfig").get<std::string>();
-        platform.fetchTimeout = std::chrono::milliseconds(launch.at("fetchTimeoutMs").get<long long>());
+        const nlohmann::json& status = launch.at("dependencyStatus");
+        if (!status.is_number_integer() || status.get<std::int64_t>() < 0 ||
+            status.get<std::int64_t>() > static_cast<std::int64_t>(platform::firebase::DependencyStatus::UnavailableOther))
+            throw std::runtime_error("an unknown dependency status " + status.dump());
+        platform.dependencyStatus = static_cast<platform::firebase::DependencyStatus>(status.get<int>());
         platform.signInSucceeds = launch.at("signIn").get<bool>();
         platform.reviewRequestSucceeds = launch.at("reviewRequest").get<bool>();
         platform.reviewLaunchSucceeds = launch.at("reviewLaunch").get<bool>();
+        if (launch.contains("remoteFetch")) {
+            const nlohmann::json& fetch = launch["remoteFetch"];
+            const std::string outcome = fetch.at("outcome").get<std::string>();
+            FetchRecord& r = *platform.recordedFetch;
+            if (outcome == "fetched") {
+                r.outcome = FetchRecord::Outcome::Fetched;
+                r.values = fetch.at("values").get<std::string>();
+            } else if (outcome == "failed") {
+                r.outcome = FetchRecord::Outcome::Failed;
+                r.error = fetch.at("error").get<std::string>();
+            } else if (outcome != "none") {
+                throw std::runtime_error("an unknown remote configuration outcome '" + outcome + "'");
+            }
+        }
     } catch (const std::exception& e) {
         error = std::string("its launch settings are damaged (") + e.what() + ")";
         return false;
     }
-    if (!(safeAreaTop >= 0 && safeAreaTop <= 960)) {
-        error = "its launch settings are damaged (a notch of " + std::to_string(safeAreaTop) + " px)";
-        return false;
-    }
-    if (!(safeAreaBottom >= 0 && safeAreaBottom <= 960)) {
-        error = "its launch settings are damaged (a bottom inset of " + std::to_string(safeAreaBottom) + " px)";
-        return false;
-    }
     return true;
+}
+
+nlohmann::json GameOptions::FetchSettings(const platform::firebase::FetchRecord& fetch) {
+    using O = platform::firebase::FetchRecord::Outcome;
+    switch (fetch.outcome) {
+        case O::Fetched: return {{"outcome", "fetched"}, {"values", fetch.values}};
+        case O::Failed: return {{"outcome", "failed"}, {"error", fetch.error}};
+        case O::None: break;
+    }
+    return {{"outcome", "none"}};
 }
 
 GameApp::~GameApp() {
@@ -183,6 +213,10 @@ void GameApp::Frame(float realDelta) {
     // A recording starts with the game scene: a replay boots straight into it,
     // and the loading screen's length depends on the network.
     const bool inGame = InGameScene();
+    // No frame is longer than a recording holds (a day: the device slept),
+    // so that the game and its recording agree.
+    if (!(realDelta >= 0)) realDelta = 0;
+    realDelta = std::min(realDelta, ReplayFormat::kMaxDelta);
     if (recorder_ && inGame) recorder_->BeforeFrame(realDelta);
     engine_->Frame(realDelta);
     if (wallClockFollowsFrames_ && inGame) GameRecorder::AdvanceWallClock(realDelta);
@@ -218,6 +252,9 @@ void GameApp::WindowClosed() {
 bool GameApp::FinishRecording() { return !recorder_ || recorder_->Finish(); }
 
 void GameApp::Render(engine::Renderer& renderer) {
+    // Contact shadows on the pit's floor and drop shadows on its back.
+    renderer.SetCubeShadows(options_.pit.floorTop, GameScene::kFloorShadow);
+    renderer.SetWallShadows(GameScene::kPitBackZ, GameScene::kBackShadow);
     engine_->Render(renderer, &GameScene::MainCamera);
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/game_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -7,6 +8,8 @@
 #include "engine/screen.h"
 #include "engine/ui/ui_system.h"
 #include "engine/wall_clock.h"
+#include "game/scenes/game_app.h"
+#include "platform/firebase.h"
 
 namespace pellix {
 namespace {
@@ -25,13 +28,14 @@ std::int64_t SystemMs() {
 std::unique_ptr<GameRecorder> GameRecorder::Start(const std::string& path, const std::string& dataDir,
                                                   std::uint64_t seed, const nlohmann::json& launch,
                                                   bool followDevice, std::string& error) {
-    std::int64_t now = WallClockMs();
+    std::int64_t now = std::clamp<std::int64_t>(WallClockMs(), 0, ReplayFormat::kMaxWallClockMs);
     ReplayStart start = ReplayFormat::CaptureStart(dataDir, seed, now, PELLIX_VERSION);
     start.launch = launch;
-    auto writer = ReplayWriter::Create(path, start, error);
+    auto writer = ReplayWriter::Open(path, error);
     if (!writer) return nullptr;
     PinWallClock(now);
     std::unique_ptr<GameRecorder> r(new GameRecorder(std::move(writer), followDevice));
+    r->start_ = std::move(start);
     engine::Input::SetObserver(r.get());
     return r;
 }
@@ -43,7 +47,21 @@ GameRecorder::~GameRecorder() {
 
 const std::string& GameRecorder::path() const { return writer_->path(); }
 
-bool GameRecorder::Finish() { return writer_->Finish(); }
+bool GameRecorder::Finish() {
+    Begin();
+    return writer_->Finish();
+}
+
+// The start is written with the first frame of the game scene: by then the
+// remote configuration has answered (the loading screen waits for it, a
+// script lets it settle), and the recording keeps that answer.
+void GameRecorder::Begin() {
+    if (writer_->begun()) return;
+    if (start_.launch.is_object())
+        start_.launch["remoteFetch"] = GameOptions::FetchSettings(platform::firebase::RemoteConfig::LastFetch());
+    writer_->Begin(start_);
+    start_ = {};
+}
 
 void GameRecorder::Background(bool paused) {
     ReplayEvent e;
@@ -74,6 +92,7 @@ void GameRecorder::BeforeFrame(float delta) {
     if (followDevice_) {
         std::int64_t device = SystemMs(), game = WallClockMs();
         if (std::llabs(device - game) > kWallClockDriftMs) {
+            device = std::clamp<std::int64_t>(device, 0, ReplayFormat::kMaxWallClockMs);
             PinWallClock(device);
             ReplayEvent e;
             e.kind = ReplayEvent::Kind::WallClock;
@@ -81,6 +100,7 @@ void GameRecorder::BeforeFrame(float delta) {
             writer_->Event(e);
         }
     }
+    Begin();
     writer_->Frame(delta);
 }
 

@@ -56,6 +56,7 @@ public:
 private:
     GameRecorder(std::unique_ptr<ReplayWriter> writer, bool followDevice)
         : writer_(std::move(writer)), followDevice_(followDevice) {}
+    void Begin();
     /// Writes a change of the layout's size as the command `screen W H`
     /// before any event that happens on it. A replay runs on a screen of that
     /// many pixels, one to one with the layout that the pointer positions are
@@ -64,6 +65,8 @@ private:
     std::unique_ptr<ReplayWriter> writer_;
     bool followDevice_ = false;
     int layoutWidth_ = 1080, layoutHeight_ = 1920;
+    /// What the game read when it started, until it is written.
+    ReplayStart start_;
 };
 
 }  // namespace pellix

@@ -1,12 +1,18 @@
 #include "game/scenes/game_scene.h"
 
+#include <utility>
+
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/screen.h"
+#include "game/board/backdrop.h"
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/board/game_manager.h"
+#include "game/board/landing_guide.h"
+#include "game/board/merge_feedback.h"
 #include "game/board/particle_despawner.h"
+#include "game/board/shot_hint.h"
 #include "game/scenes/ads_scene.h"
 #include "game/scenes/advert_screen.h"
 #include "game/scenes/screens_scene.h"
@@ -66,6 +72,7 @@ GameObject* BuildBlock(engine::World& world) {
 
     auto* block = o->AddComponent<Block>();
     block->Rig = rb;
+    block->BodySize = body->size;
     block->renderer = body;
     block->Renderer = body;
     block->Outline = body;
@@ -116,11 +123,33 @@ GameObject* BuildCelebration(engine::World& world) {
     return o;
 }
 
+// The burst of a merge, in the new cube's colour (set when it plays).
+GameObject* BuildMergeBurst(engine::World& world) {
+    GameObject* o = world.CreateObject("MergeBurst");
+    o->SetActive(false);
+    auto* ps = o->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = 22;
+    ps->speedMin = 3.5f;
+    ps->speedMax = 8.0f;
+    ps->lifetimeMin = 0.3f;
+    ps->lifetimeMax = 0.55f;
+    ps->sizeMin = 0.08f;
+    ps->sizeMax = 0.2f;
+    ps->gravity = -7;
+    ps->clock = engine::Clock::Game;
+    ps->layer = 0;
+    auto* despawner = o->AddComponent<ParticleDespawner>();
+    despawner->ps = ps;
+    return o;
+}
+
 const ObjectTemplate kBlockTemplate{"Block", BuildBlock};
+const ObjectTemplate kMergeBurstTemplate{"MergeBurst", BuildMergeBurst};
 const ObjectTemplate kExplosionTemplate{"CannonBallExplose", BuildExplosion};
 const ObjectTemplate kCelebrationTemplate{"ComboEffect", BuildCelebration};
 
 GameObject* Wall(engine::World& world, const char* name, Vec3 center, Vec3 size, Color color) {
+    // Under the cubes: the shadows cast on the floor and walls go between.
     GameObject* o = world.CreateObject(name);
     o->SetTag("ForwardWall");
     o->SetLayer(GameScene::kWallLayer);
@@ -132,7 +161,22 @@ GameObject* Wall(engine::World& world, const char* name, Vec3 center, Vec3 size,
     auto* r = o->AddComponent<engine::CubeRenderer>();
     r->size = size;
     r->color = color;
+    r->layer = -1;
     return o;
+}
+
+// Faint rounded squares far behind the pit, drifting slowly.
+void BuildBackdrop(engine::World& world) {
+    auto* b = world.CreateObject("Backdrop")->AddComponent<Backdrop>();
+    const Backdrop::Shape shapes[] = {
+        {{-6.0f, 12.5f, 14}, 4.2f, Color(0.45f, 0.6f, 1, 0.035f), 0.6f, 0.4f, 23, 0.0f, 4},
+        {{6.5f, 9.5f, 14}, 3.4f, Color(0.7f, 0.5f, 1, 0.03f), 0.5f, 0.6f, 29, 0.3f, -5},
+        {{-7.0f, 3.0f, 14}, 2.6f, Color(0.4f, 0.8f, 1, 0.03f), 0.4f, 0.5f, 19, 0.6f, 6},
+        {{6.5f, 0.5f, 14}, 3.8f, Color(0.5f, 0.55f, 1, 0.03f), 0.7f, 0.4f, 31, 0.8f, -3},
+        {{0.5f, 16.0f, 14}, 2.2f, Color(1, 0.6f, 0.85f, 0.025f), 0.5f, 0.3f, 17, 0.45f, 7},
+        {{-3.0f, -4.0f, 14}, 3.0f, Color(0.45f, 0.7f, 1, 0.03f), 0.6f, 0.4f, 27, 0.15f, -4},
+    };
+    for (const Backdrop::Shape& shape : shapes) b->shapes[static_cast<size_t>(b->count++)] = shape;
 }
 
 }  // namespace
@@ -142,10 +186,30 @@ const ObjectTemplate* GameScene::ExplosionTemplate() { return &kExplosionTemplat
 const ObjectTemplate* GameScene::CelebrationTemplate() { return &kCelebrationTemplate; }
 
 std::vector<BlockColor> GameScene::DefaultColors() {
-    const unsigned hex[] = {0x4fb8f0, 0x7cc576, 0xffa94d, 0xef6461, 0xb07cd8, 0x3fbfae, 0xf7c948, 0xf06292,
-                            0x6c7fd8, 0xa1785c, 0x2f9be0, 0x9bcf53, 0xff7e5f, 0x8a63d2, 0x34c6d8, 0xd4a017};
+    // Each number's colour stands apart from the two before and after it
+    // (hue and lightness), the digits keep at least 3:1 against every lit
+    // face, and light colours take dark digits.
+    constexpr unsigned kWhite = 0xffffff;
+    const std::pair<unsigned, unsigned> table[] = {
+        {0x2f7fe0, kWhite},    // 2     blue
+        {0xe0454a, kWhite},    // 4     red
+        {0x1f9e5a, kWhite},    // 8     green
+        {0x8a4fcf, kWhite},    // 16    violet
+        {0xd66a00, kWhite},    // 32    orange
+        {0x0f8f8f, kWhite},    // 64    teal
+        {0xd6337f, kWhite},    // 128   magenta
+        {0xf2c230, 0x3b2a00},  // 256   yellow
+        {0x3e50b4, kWhite},    // 512   indigo
+        {0x8fb339, 0x26330a},  // 1024  lime
+        {0xa33d2e, kWhite},    // 2048  brick
+        {0x1789b0, kWhite},    // 4096  ocean
+        {0xb83fb0, kWhite},    // 8192  orchid
+        {0xb7791f, kWhite},    // 16384 amber
+        {0x6d4c41, kWhite},    // 32768 brown
+        {0x5fd3e0, 0x0b3a40},  // 65536 sky
+    };
     std::vector<BlockColor> out;
-    for (unsigned h : hex) out.push_back({Color::Hex(h), Color::Hex(0xffffff)});
+    for (auto [block, text] : table) out.push_back({Color::Hex(block), Color::Hex(text)});
     return out;
 }
 
@@ -169,19 +233,26 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     AdsScene::Build(world);
     world.CreateObject("GPoolManager")->AddComponent<GPoolManager>();
     world.CreateObject("BlockIndexController")->AddComponent<BlockIndexController>();
+    // Drawn on the board, under every screen: made before the interface.
+    auto* feedback = world.CreateObject("MergeFeedback")->AddComponent<MergeFeedback>();
+    feedback->Burst = &kMergeBurstTemplate;
+    world.CreateObject("ShotHint")->AddComponent<ShotHint>();
+    BuildBackdrop(world);
 
     const float w = pit.innerHalfWidth;
-    const Color glass = Color::Hex(0x3b4a7a);
-    Wall(world, "Floor", {0, pit.floorTop - 0.5f, 0}, {2 * w + 1.2f, 1, 1.6f}, Color::Hex(0x4a5a8c));
+    const Color glass = Color::Hex(0x45558f);
+    Wall(world, "Floor", {0, pit.floorTop - 0.5f, 0}, {2 * w + 1.2f, 1, 1.6f}, Color::Hex(0x5d6ca6));
     Wall(world, "WallLeft", {-w - 0.3f, pit.floorTop + pit.wallHeight / 2, 0}, {0.6f, pit.wallHeight, 1.6f}, glass);
     Wall(world, "WallRight", {w + 0.3f, pit.floorTop + pit.wallHeight / 2, 0}, {0.6f, pit.wallHeight, 1.6f}, glass);
 
+    // The pit's back: darker low down where the pile shades it, with the
+    // cubes' shadows cast on it.
     GameObject* back = world.CreateObject("PitBack");
-    back->transform().SetPosition({0, pit.floorTop + pit.wallHeight / 2, 0.75f});
+    back->transform().SetPosition({0, pit.floorTop + pit.wallHeight / 2, kPitBackZ});
     auto* backQuad = back->AddComponent<engine::SpriteRenderer>();
     backQuad->size = {2 * w, pit.wallHeight};
-    backQuad->color = Color::Hex(0x1d2547);
-    backQuad->gradientTop = Color::Hex(0x2c3a6b);
+    backQuad->color = Color::Hex(0x18203f);
+    backQuad->gradientTop = Color::Hex(0x34467e);
     backQuad->layer = -1;
 
     const Vec3 initPos{0, pit.spawnY, 0};
@@ -202,6 +273,16 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     guide->gradientTop = Color(1, 1, 1, 0.22f);
     director->SetActive(false);
 
+    GameObject* landing = world.CreateObject("LandingGuide");
+    landing->transform().SetPosition({0, pit.floorTop + 0.5f, -0.2f});
+    auto* mark = landing->AddComponent<engine::SpriteRenderer>();
+    mark->size = {0.97f, 0.97f};
+    mark->cornerRadius = 0.14f;
+    mark->color = Color(1, 1, 1, 0);
+    auto* guideMark = landing->AddComponent<LandingGuide>();
+    guideMark->Mark = mark;
+    guideMark->floorTop = pit.floorTop;
+
     GameObject* gmObj = world.CreateObject("GameManager");
     auto* gm = gmObj->AddComponent<GameManager>();
     gm->ComboEffect = &kCelebrationTemplate;
@@ -212,6 +293,7 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     gm->CannonBallExplose = &kExplosionTemplate;
     gm->BoxOverlap = 1u << kBlockLayer;
     gm->SpriteWarning = warnSprite;
+    gm->Feedback = feedback;
     // The screens come last: their canvases draw over everything above, and
     // the HUD hands the board its drop-timer gauge.
     ScreensScene::Build(world, gm);

@@ -36,6 +36,12 @@ public:
     static const ObjectTemplate* ExplosionTemplate();
     static const ObjectTemplate* CelebrationTemplate();
 
+    /// The pit's back, a little behind the cubes, and how dark the shadows
+    /// they cast on it and on the floor are.
+    static constexpr float kPitBackZ = 0.75f;
+    static constexpr float kBackShadow = 0.32f;
+    static constexpr float kFloorShadow = 0.55f;
+
     static constexpr int kBlockLayer = 8;
     static constexpr int kWallLayer = 9;
 };

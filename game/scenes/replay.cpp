@@ -14,20 +14,21 @@
 
 #include "engine/file_io.h"
 #include "engine/json_read.h"
+#include "engine/log.h"
+#include "engine/app_paths.h"
 #include "engine/preferences.h"
 #include "game/persistence/base64.h"
+#include "game/persistence/save_game_manager.h"
 
 namespace pellix {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A recording larger than this is not one of ours (ten minutes is well under 1 MB).
-constexpr std::size_t kMaxReplayBytes = 256u << 20;
-/// Data-folder files larger than this are not part of a game's start.
-constexpr std::size_t kMaxStartFileBytes = 4u << 20;
-/// Frames between two flushes: about a second of play.
+/// Frames between two flushes: about a second of play, which is what a game
+/// that crashes loses of its recording.
 constexpr std::int64_t kFlushEveryFrames = 60;
+constexpr const char* kDeviceIdFile = "device-id";
 
 std::uint64_t Fnv1a(std::uint64_t h, std::string_view text) {
     if (h == 0) h = 0xcbf29ce484222325ULL;
@@ -53,6 +54,10 @@ std::string FloatText(float v) {
 bool ParseFloat(std::string_view s, float& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+bool ParsePosition(std::string_view s, float& v) {
+    return ParseFloat(s, v) && std::fabs(v) <= ReplayFormat::kMaxPosition;
 }
 
 template <class T>
@@ -83,7 +88,7 @@ bool ParseDelta(std::string_view s, float& delta) {
         if (!ParseInt(s, us) || us < 0 || us >= 1000000000000LL) return false;
         delta = static_cast<float>(static_cast<double>(us) / 1e6);
     }
-    return std::isfinite(delta) && delta >= 0;
+    return std::isfinite(delta) && delta >= 0 && delta <= ReplayFormat::kMaxDelta;
 }
 
 // Spaces separate events: anything outside printable ASCII, and '%' itself,
@@ -100,6 +105,24 @@ std::string Escape(std::string_view s) {
         }
     }
     return out;
+}
+
+// Text from a recording in a message: quoted, with control characters
+// escaped (a line break or a terminal's control code stays out of the
+// one-line reason), and cut short.
+std::string Quoted(std::string_view s) {
+    const std::size_t kShown = 80;
+    std::string out = "'";
+    for (unsigned char c : s.substr(0, kShown)) {
+        if (c >= ' ' && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out + (s.size() > kShown ? "...'" : "'");
 }
 
 bool Unescape(std::string_view s, std::string& out) {
@@ -147,14 +170,17 @@ bool ParseEvent(std::string_view s, ReplayEvent& e) {
         case 'm': {
             e.kind = s[0] == 'd' ? K::Down : K::Move;
             auto comma = rest.find(',');
-            return comma != std::string_view::npos && ParseFloat(rest.substr(0, comma), e.position.x) &&
-                   ParseFloat(rest.substr(comma + 1), e.position.y);
+            return comma != std::string_view::npos && ParsePosition(rest.substr(0, comma), e.position.x) &&
+                   ParsePosition(rest.substr(comma + 1), e.position.y);
         }
         case 'k':
         case 'c':
             e.kind = s[0] == 'k' ? K::Key : K::Command;
             return rest.size() >= 1 && rest[0] == ':' && Unescape(rest.substr(1), e.text);
-        case 'w': e.kind = K::WallClock; return ParseInt(rest, e.wallClockMs);
+        case 'w':
+            e.kind = K::WallClock;
+            return ParseInt(rest, e.wallClockMs) && e.wallClockMs >= 0 &&
+                   e.wallClockMs <= ReplayFormat::kMaxWallClockMs;
         case 'u': e.kind = K::Up; return rest.empty();
         case 'p': e.kind = K::Background; return rest.empty();
         case 'r': e.kind = K::Foreground; return rest.empty();
@@ -226,37 +252,85 @@ nlohmann::json StartToJson(const ReplayStart& s) {
     nlohmann::json files = nlohmann::json::object();
     for (const auto& [name, bytes] : s.files) files[name] = ToBase64(bytes);
     j["files"] = std::move(files);
+    nlohmann::json saves = nlohmann::json::object();
+    for (const auto& [name, bytes] : s.saves) saves[name] = ToBase64(bytes);
+    j["saves"] = std::move(saves);
     j["launch"] = s.launch;
     return j;
+}
+
+struct Damaged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers are checked before they are converted: the JSON library converts
+// out-of-range numbers without a word (or, from a float, with undefined behaviour).
+std::int64_t WholeNumber(const nlohmann::json& v, std::int64_t lo, std::int64_t hi, const std::string& what) {
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) && static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo)
+            return static_cast<std::int64_t>(v.get<std::uint64_t>());
+    } else if (v.is_number_integer()) {
+        if (v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi) return v.get<std::int64_t>();
+    }
+    throw Damaged(what + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+bool IsStartFileName(const std::string& name);
+
+void CheckFile(const std::string& name, const std::string& text, std::string& bytes) {
+    // Names are plain file names: a recording never writes outside its
+    // folder, nor a file the recorder leaves out (the preferences' database).
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+        name == "." || name == ".." || !IsStartFileName(name) || !FromBase64(text, bytes))
+        throw Damaged("bad data-folder file " + Quoted(name));
+    if (bytes.size() > ReplayFormat::kMaxStartFileBytes)
+        throw Damaged("data-folder file " + Quoted(name) + " is larger than " +
+                      std::to_string(ReplayFormat::kMaxStartFileBytes) + " bytes");
 }
 
 bool StartFromJson(const nlohmann::json& j, ReplayStart& s, std::string& error) {
     try {
         s.build = j.at("build").get<std::string>();
-        s.seed = j.at("seed").get<std::uint64_t>();
-        s.wallClockMs = j.at("wallClockMs").get<std::int64_t>();
-        for (const auto& e : j.at("prefs")) {
+        if (!j.at("seed").is_number_unsigned()) throw Damaged("the seed is not a whole number from 0 to 2^64-1");
+        s.seed = j["seed"].get<std::uint64_t>();
+        s.wallClockMs = WholeNumber(j.at("wallClockMs"), 0, ReplayFormat::kMaxWallClockMs, "the calendar clock");
+        const nlohmann::json& prefs = j.at("prefs");
+        if (!prefs.is_array() || prefs.size() > ReplayFormat::kMaxPrefs)
+            throw Damaged("the preferences are not a list of at most " + std::to_string(ReplayFormat::kMaxPrefs));
+        for (const auto& e : prefs) {
             std::string key;
-            if (!ReadTextField(e, "k", key)) throw std::runtime_error("a preference without a key");
+            if (!e.is_object() || !ReadTextField(e, "k", key)) throw Damaged("a preference without a key");
             if (e.contains("i")) {
-                s.prefs.emplace_back(key, e["i"].get<int>());
+                s.prefs.emplace_back(
+                    key, static_cast<int>(WholeNumber(e["i"], INT32_MIN, INT32_MAX, "preference " + Quoted(key))));
             } else if (e.contains("f")) {
-                s.prefs.emplace_back(key, static_cast<float>(e["f"].get<double>()));
+                const nlohmann::json& f = e["f"];
+                if (!f.is_number() || !(std::fabs(f.get<double>()) <= std::numeric_limits<float>::max()))
+                    throw Damaged("preference " + Quoted(key) + " is not a float");
+                s.prefs.emplace_back(key, static_cast<float>(f.get<double>()));
             } else {
                 std::string text;
-                if (!ReadTextField(e, "s", text))
-                    throw std::runtime_error("preference '" + key + "' has no value");
+                if (!ReadTextField(e, "s", text)) throw Damaged("preference " + Quoted(key) + " has no value");
                 s.prefs.emplace_back(key, text);
             }
         }
         if (j.contains("launch")) s.launch = j["launch"];
-        for (const auto& [name, text] : j.at("files").items()) {
-            std::string bytes;
-            // Names are plain file names: a recording never writes outside its folder.
-            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." ||
-                !FromBase64(text.get<std::string>(), bytes))
-                throw std::runtime_error("bad data-folder file '" + name + "'");
-            s.files.emplace_back(name, std::move(bytes));
+        std::size_t count = 0;
+        for (const char* member : {"files", "saves"}) {
+            if (!j.contains(member) && std::string_view(member) == "saves") continue;
+            const nlohmann::json& files = j.at(member);
+            if (!files.is_object()) throw Damaged(std::string("\"") + member + "\" is not an object");
+            count += files.size();
+            if (count > ReplayFormat::kMaxStartFiles)
+                throw Damaged("more than " + std::to_string(ReplayFormat::kMaxStartFiles) + " data-folder files");
+            auto& into = std::string_view(member) == "files" ? s.files : s.saves;
+            for (const auto& [name, text] : files.items()) {
+                std::string bytes;
+                CheckFile(name, text.is_string() ? text.get<std::string>() : std::string("?"), bytes);
+                if (std::string_view(member) == "saves" && !SaveGameManager::IsSaveFile(name))
+                    throw Damaged(Quoted(name) + " is not a save file");
+                into.emplace_back(name, std::move(bytes));
+            }
         }
     } catch (const std::exception& e) {
         error = std::string("its start is damaged (") + e.what() + ")";
@@ -265,52 +339,75 @@ bool StartFromJson(const nlohmann::json& j, ReplayStart& s, std::string& error) 
     return true;
 }
 
-bool IsStartFile(const fs::directory_entry& entry) {
-    if (!entry.is_regular_file()) return false;
-    const std::string name = entry.path().filename().string();
-    // The preferences travel as values; databases, logs and temporaries are
-    // not read at start.
+// A file of the data folder that the game reads at its start. The
+// preferences travel as values; the device id stays on the device; databases,
+// logs and temporaries are not read at start.
+bool IsStartFileName(const std::string& name) {
     auto ends = [&](std::string_view tail) {
         return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     };
-    if (name.rfind("prefs.db", 0) == 0) return false;
+    if (name.rfind("prefs.db", 0) == 0 || name == kDeviceIdFile) return false;
     if (ends(".db") || ends(".db-wal") || ends(".db-shm") || ends(".jsonl")) return false;
     if (name.find(".tmp") != std::string::npos || name.find(".broken") != std::string::npos) return false;
     return true;
+}
+
+bool IsStartFile(const fs::directory_entry& entry) {
+    return entry.is_regular_file() && IsStartFileName(entry.path().filename().string());
 }
 
 }  // namespace
 
 // ---- Reading ----------------------------------------------------------------------
 
+std::int64_t Replay::FrameCount() const {
+    std::int64_t n = 0;
+    for (const ReplayFrame& f : frames) n += f.repeat;
+    return n;
+}
+
+bool ReplayFormat::IsRecordedCommand(std::string_view line) {
+    // One line of plain text: an escaped line break would smuggle a second
+    // command past the name.
+    for (unsigned char c : line)
+        if (c < ' ' || c == 0x7f) return false;
+    const std::string_view name = line.substr(0, line.find(' '));
+    return name == "place" || name == "pref" || name == "ads" || name == "play" || name == "screen";
+}
+
 std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& build,
                                          std::string& error) {
     std::string all;
     {
-        std::ostringstream buf;
-        buf << in.rdbuf();
-        all = buf.str();
+        // Read in pieces, so that a file larger than any recording is not
+        // taken whole into memory.
+        char buf[1 << 16];
+        while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+            all.append(buf, static_cast<std::size_t>(in.gcount()));
+            if (all.size() > kMaxBytes) {
+                error = "the recording is larger than any game (over " + std::to_string(kMaxBytes) + " bytes)";
+                return std::nullopt;
+            }
+        }
     }
     if (all.empty()) {
         error = "the recording is empty";
         return std::nullopt;
     }
-    if (all.size() > kMaxReplayBytes) {
-        error = "the recording is larger than any game (" + std::to_string(all.size()) + " bytes)";
-        return std::nullopt;
-    }
+    Replay r;
     std::vector<std::string_view> lines;
     for (std::size_t at = 0; at < all.size();) {
         std::size_t nl = all.find('\n', at);
+        // A game that stopped while it was recorded may have left half a line.
         if (nl == std::string::npos) {
-            error = "the recording is cut short (its last line is unfinished)";
-            return std::nullopt;
+            r.cutShort = true;
+            break;
         }
         lines.emplace_back(all.data() + at, nl - at);
         at = nl + 1;
     }
     const std::string magic = std::string(kMagic) + " ";
-    if (lines[0].substr(0, magic.size()) != magic) {
+    if (lines.empty() || lines[0].substr(0, magic.size()) != magic) {
         error = "not a Pellix recording";
         return std::nullopt;
     }
@@ -324,19 +421,19 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
                 std::to_string(kVersion);
         return std::nullopt;
     }
-    if (lines.size() < 3) {
-        error = "the recording stops before its end line (cut short, or the game stopped while recording)";
+    if (lines.size() < 2) {
+        error = "the recording is cut short before its start";
         return std::nullopt;
     }
-    std::string_view last = lines.back();
-    if (last.substr(0, 4) != "end ") {
-        error = "the recording stops before its end line (cut short, or the game stopped while recording)";
-        return std::nullopt;
-    }
-    std::size_t bodyBytes = static_cast<std::size_t>(last.data() - all.data());
-    std::uint64_t hash = Fnv1a(0, std::string_view(all.data(), bodyBytes));
-    std::int64_t endCount = 0;
-    {
+    std::int64_t endCount = -1;
+    if (lines.size() >= 3 && lines.back().substr(0, 4) == "end ") {
+        std::string_view last = lines.back();
+        if (r.cutShort) {
+            error = "the recording is damaged (something follows its end line)";
+            return std::nullopt;
+        }
+        std::size_t bodyBytes = static_cast<std::size_t>(last.data() - all.data());
+        std::uint64_t hash = Fnv1a(0, std::string_view(all.data(), bodyBytes));
         std::string_view rest = last.substr(4);
         auto space = rest.find(' ');
         if (space == std::string_view::npos || !ParseInt(rest.substr(0, space), endCount) ||
@@ -344,25 +441,29 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
             error = "the recording is damaged (its check does not match)";
             return std::nullopt;
         }
+        lines.pop_back();
+    } else {
+        r.cutShort = true;
     }
 
-    Replay r;
     std::string why;
     std::optional<nlohmann::json> parsed = engine::json::Parse(lines[1], why);
     if (!parsed || !parsed->is_object()) {
         error = "the recording is damaged (its start is not readable" + (parsed ? "" : ": " + why) + ")";
         return std::nullopt;
     }
-    const nlohmann::json& header = *parsed;
-    if (!StartFromJson(header, r.start, error)) {
+    if (!StartFromJson(*parsed, r.start, error)) {
         error = "the recording is damaged: " + error;
         return std::nullopt;
     }
     if (r.start.build != build) {
-        error = "recorded with version " + r.start.build + " of the game; this is version " + build;
+        error = "recorded with version " + Quoted(r.start.build) + " of the game; this is version " + build;
         return std::nullopt;
     }
-    for (std::size_t n = 2; n + 1 < lines.size(); ++n) {
+    std::int64_t frames = 0, events = 0;
+    int placed = 0;
+    double seconds = 0;
+    for (std::size_t n = 2; n < lines.size(); ++n) {
         std::string_view line = lines[n];
         auto bad = [&](const std::string& reason) {
             error = "the recording is damaged at line " + std::to_string(n + 1) + ": " + reason;
@@ -375,36 +476,44 @@ std::optional<Replay> ReplayFormat::Read(std::istream& in, const std::string& bu
             words.push_back(line.substr(at, sp - at));
             at = sp + 1;
         }
-        if (words[0] == "t") {
-            for (std::size_t w = 1; w < words.size(); ++w) {
-                ReplayEvent e;
-                if (!ParseEvent(words[w], e)) return bad("unknown event '" + std::string(words[w]) + "'");
-                r.trailing.push_back(std::move(e));
+        const bool trailing = words[0] == "t";
+        if (!trailing && (words[0] != "f" || words.size() < 2)) return bad("not a frame");
+        if (trailing && n + 1 != lines.size()) return bad("events after the last frame come last");
+        std::vector<ReplayEvent> lineEvents;
+        for (std::size_t w = trailing ? 1 : 2; w < words.size(); ++w) {
+            ReplayEvent e;
+            if (!ParseEvent(words[w], e)) return bad("unknown event " + Quoted(words[w]));
+            if (e.kind == ReplayEvent::Kind::Command) {
+                if (!IsRecordedCommand(e.text))
+                    return bad("the command " + Quoted(e.text) + " is not one a recording holds");
+                if (e.text.rfind("place ", 0) == 0 && ++placed > kMaxPlacedCubes)
+                    return bad("more than " + std::to_string(kMaxPlacedCubes) + " cubes placed");
             }
+            if (++events > kMaxEvents) return bad("more than " + std::to_string(kMaxEvents) + " events");
+            lineEvents.push_back(std::move(e));
+        }
+        if (trailing) {
+            r.trailing = std::move(lineEvents);
             continue;
         }
-        if (words[0] != "f" || words.size() < 2) return bad("not a frame");
+        ReplayFrame f;
         std::string_view delta = words[1];
-        std::int64_t repeat = 1;
         if (auto star = delta.find('*'); star != std::string_view::npos) {
-            if (!ParseInt(delta.substr(star + 1), repeat) || repeat < 1 || repeat > 100000000 ||
-                words.size() > 2)
+            if (!ParseInt(delta.substr(star + 1), f.repeat) || f.repeat < 1 || words.size() > 2)
                 return bad("bad repeat count");
             delta = delta.substr(0, star);
         }
-        ReplayFrame f;
-        if (!ParseDelta(delta, f.delta)) return bad("bad frame time '" + std::string(delta) + "'");
-        for (std::size_t w = 2; w < words.size(); ++w) {
-            ReplayEvent e;
-            if (!ParseEvent(words[w], e)) return bad("unknown event '" + std::string(words[w]) + "'");
-            f.events.push_back(std::move(e));
-        }
-        if (r.frames.size() + static_cast<std::size_t>(repeat) > 100000000u) return bad("too many frames");
-        for (std::int64_t k = 0; k < repeat; ++k) r.frames.push_back(f);
+        if (!ParseDelta(delta, f.delta)) return bad("bad frame time " + Quoted(delta));
+        if (f.repeat > kMaxFrames - frames) return bad("more than " + std::to_string(kMaxFrames) + " frames");
+        frames += f.repeat;
+        seconds += static_cast<double>(f.delta) * static_cast<double>(f.repeat);
+        if (seconds > kMaxRecordedSeconds) return bad("more than a year of play");
+        f.events = std::move(lineEvents);
+        r.frames.push_back(std::move(f));
     }
-    if (endCount != static_cast<std::int64_t>(r.frames.size())) {
+    if (!r.cutShort && endCount != frames) {
         error = "the recording is damaged (it counts " + std::to_string(endCount) + " frames and holds " +
-                std::to_string(r.frames.size()) + ")";
+                std::to_string(frames) + ")";
         return std::nullopt;
     }
     return r;
@@ -425,10 +534,22 @@ ReplayStart ReplayFormat::CaptureStart(const std::string& dataDir, std::uint64_t
         if (IsStartFile(entry)) entries.push_back(entry);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    // The device id stays out: the saves go unscrambled instead, and a
+    // replay scrambles them with its own.
+    const std::string key = engine::DeviceInfo::UniqueIdentifierFor(dataDir);
     for (const auto& entry : entries) {
+        if (s.files.size() + s.saves.size() >= kMaxStartFiles) break;
         std::string error;
-        if (auto bytes = engine::FileIO::ReadFile(entry.path().string(), error, nullptr, kMaxStartFileBytes))
-            s.files.emplace_back(entry.path().filename().string(), std::move(*bytes));
+        auto bytes = engine::FileIO::ReadFile(entry.path().string(), error, nullptr, kMaxStartFileBytes);
+        if (!bytes) continue;
+        std::string name = entry.path().filename().string();
+        if (SaveGameManager::IsSaveFile(name)) {
+            SaveBytes plain(bytes->begin(), bytes->end());
+            SaveGameManager::Scramble(plain, key);
+            s.saves.emplace_back(std::move(name), std::string(plain.begin(), plain.end()));
+        } else {
+            s.files.emplace_back(std::move(name), std::move(*bytes));
+        }
     }
     return s;
 }
@@ -449,6 +570,18 @@ bool ReplayFormat::Restore(const ReplayStart& start, const std::string& dataDir,
             engine::FileIO::WriteResult::Written)
             return false;
     }
+    if (!start.saves.empty()) {
+        const std::string key = engine::DeviceInfo::UniqueIdentifierFor(dataDir);
+        for (const auto& [name, plain] : start.saves) {
+            SaveBytes bytes(plain.begin(), plain.end());
+            SaveGameManager::Scramble(bytes, key);
+            if (engine::FileIO::WriteFileAtomically(
+                    dataDir + "/" + name,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {}, error) !=
+                engine::FileIO::WriteResult::Written)
+                return false;
+        }
+    }
     if (!engine::Preferences::Open(dataDir)) {
         error = "cannot open the preferences in " + dataDir;
         engine::Preferences::Close();
@@ -468,8 +601,7 @@ bool ReplayFormat::Restore(const ReplayStart& start, const std::string& dataDir,
 
 // ---- Writing ------------------------------------------------------------------------
 
-std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::string& path, const ReplayStart& start,
-                                                   std::string& error) {
+std::unique_ptr<ReplayWriter> ReplayWriter::Open(const std::string& path, std::string& error) {
     std::unique_ptr<ReplayWriter> w(new ReplayWriter());
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
@@ -480,20 +612,33 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::string& path, cons
         return nullptr;
     }
     w->path_ = path;
-    w->Put(std::string(ReplayFormat::kMagic) + " " + std::to_string(ReplayFormat::kVersion) + "\n");
-    w->Put(StartToJson(start).dump() + "\n");
-    w->out_.flush();
-    if (!w->out_) {
-        // A full disk takes the name but not the lines: no recording at all
-        // beats an empty file that looks like one.
-        error = "cannot write the recording " + path + ": " + std::strerror(errno ? errno : EIO);
-        w->out_.close();
-        w->finished_ = true;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fs::remove(path, ec);
-        return nullptr;
-    }
     return w;
+}
+
+std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::string& path, const ReplayStart& start,
+                                                   std::string& error) {
+    auto w = Open(path, error);
+    if (w) w->Begin(start);
+    return w;
+}
+
+void ReplayWriter::Begin(const ReplayStart& start) {
+    if (begun_ || finished_) return;
+    begun_ = true;
+    Put(std::string(ReplayFormat::kMagic) + " " + std::to_string(ReplayFormat::kVersion) + "\n");
+    Put(StartToJson(start).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    out_.flush();
+    if (!out_) {
+        // A full disk takes the name but not the lines: no recording at all
+        // beats an empty file that passes for one.
+        engine::Log::Error("cannot write the recording " + path_ + ": " + std::strerror(errno ? errno : EIO) +
+                           "; this game is not recorded");
+        out_.close();
+        finished_ = true;
+        struct stat st {};
+        std::error_code ec;
+        if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fs::remove(path_, ec);
+    }
 }
 
 ReplayWriter::~ReplayWriter() { Finish(); }
@@ -515,8 +660,15 @@ void ReplayWriter::FlushRun() {
 }
 
 void ReplayWriter::Frame(float delta) {
-    if (finished_) return;
-    std::string d = DeltaText(delta);
+    if (finished_ || !begun_) return;
+    if (frames_ >= ReplayFormat::kMaxFrames) {
+        // Longer than a replay reads: what there is stays a whole recording.
+        engine::Log::Warning("The recording " + path_ + " ends here: a recording holds at most " +
+                             std::to_string(ReplayFormat::kMaxFrames) + " frames");
+        Finish();
+        return;
+    }
+    std::string d = DeltaText(std::clamp(delta, 0.0f, ReplayFormat::kMaxDelta));
     ++frames_;
     if (pendingEvents_.empty()) {
         if (runCount_ > 0 && d != runDelta_) FlushRun();
@@ -527,8 +679,10 @@ void ReplayWriter::Frame(float delta) {
         Put("f " + d + pendingEvents_ + "\n");
         pendingEvents_.clear();
     }
+    // A game that crashes keeps its recording up to about a second before.
     if (++sinceFlush_ >= kFlushEveryFrames) {
         sinceFlush_ = 0;
+        FlushRun();
         out_.flush();
     }
 }
@@ -536,6 +690,10 @@ void ReplayWriter::Frame(float delta) {
 bool ReplayWriter::Finish() {
     if (finished_) return static_cast<bool>(out_);
     finished_ = true;
+    if (!begun_) {
+        out_.close();
+        return !out_.fail();
+    }
     FlushRun();
     if (!pendingEvents_.empty()) Put("t" + pendingEvents_ + "\n");
     pendingEvents_.clear();

@@ -36,9 +36,11 @@ namespace {
 /// button, a pop-up's backdrop, the shield) takes the touch instead; the
 /// board sees only touches that land on the play area itself.
 ///
-/// The board measures drags in pixels of the 1080×1920 layout, not of the
-/// output: a drag across the screen aims as far in a small window as on a
-/// phone, and a game recorded in the window replays on the headless screen.
+/// The board measures drags in layout pixels, not in those of the output: the
+/// board keeps its size in layout pixels on every screen (its camera is fitted
+/// to the layout's reference frame), so the cube follows the finger as far in
+/// a small window, on a tall phone or a wide window, and a game recorded in
+/// the window replays on the headless screen.
 class BoardTouchArea : public engine::Component, public engine::ui::PointerHandler {
 public:
     void OnPointerDown(const engine::ui::PointerEventData& e) override {

@@ -36,11 +36,19 @@ Values g_fetched;
 Values g_active;
 bool g_activeLoaded = false;
 std::string g_lastError;
+FetchRecord g_lastFetch;
+std::optional<FetchRecord> g_answer;
 
 /// A configuration of two numbers is tiny; a larger answer is not one.
 constexpr size_t kMaxBody = 1 << 20;
 /// Lets a worker that keeps the deadline itself say why it ended first.
 constexpr std::chrono::milliseconds kDeadlineGrace{250};
+
+std::string ValuesText(const Values& values) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : values) j[k] = v;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string ActivePath() { return engine::AppPaths::PersistentDataPath() + "/" + RemoteConfig::kActiveFile; }
 
@@ -112,6 +120,8 @@ void Finish(Fetch& fetch, const std::function<void(FetchStatus)>& deliver, bool 
     {
         std::lock_guard lock(g_mutex);
         g_lastError = ok ? "" : error;
+        g_lastFetch = ok ? FetchRecord{FetchRecord::Outcome::Fetched, ValuesText(values), ""}
+                         : FetchRecord{FetchRecord::Outcome::Failed, "", error};
         if (ok) g_fetched = std::move(values);
     }
     deliver(ok ? FetchStatus::Success : FetchStatus::Failure);
@@ -122,6 +132,7 @@ void TimedOut(Fetch& fetch, const std::function<void(FetchStatus)>& deliver, std
     {
         std::lock_guard g(g_mutex);
         g_lastError = "timed out after " + std::to_string(timeout.count()) + " ms";
+        g_lastFetch = {FetchRecord::Outcome::Failed, "", g_lastError};
     }
     deliver(FetchStatus::Failure);
 }
@@ -213,11 +224,28 @@ void RemoteConfig::SetDefaults(const std::map<std::string, nlohmann::json>& defa
 void RemoteConfig::FetchAsync(std::chrono::seconds /*cacheExpiration*/, std::function<void(FetchStatus)> done) {
     std::string source;
     std::chrono::milliseconds timeout;
+    std::optional<FetchRecord> answer;
     {
         std::lock_guard lock(g_mutex);
         source = g_source;
         timeout = g_timeout;
+        answer = g_answer;
     }
+    if (answer) {
+        if (answer->outcome == FetchRecord::Outcome::None) return;
+        Values values;
+        std::string error = answer->error;
+        bool ok = answer->outcome == FetchRecord::Outcome::Fetched && ParseValues(answer->values, values, error);
+        {
+            std::lock_guard lock(g_mutex);
+            g_lastError = ok ? "" : error;
+            g_lastFetch = *answer;
+            if (ok) g_fetched = std::move(values);
+        }
+        done(ok ? FetchStatus::Success : FetchStatus::Failure);
+        return;
+    }
+
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto fetch = std::make_shared<Fetch>();
     auto deliver = std::make_shared<std::function<void(FetchStatus)>>(std::move(done));
@@ -346,6 +374,16 @@ std::string RemoteConfig::LastFetchError() {
     return g_lastError;
 }
 
+FetchRecord RemoteConfig::LastFetch() {
+    std::lock_guard lock(g_mutex);
+    return g_lastFetch;
+}
+
+void RemoteConfig::AnswerFetchesWith(std::optional<FetchRecord> record) {
+    std::lock_guard lock(g_mutex);
+    g_answer = std::move(record);
+}
+
 void RemoteConfig::Reset() {
     std::lock_guard lock(g_mutex);
     g_source.clear();
@@ -355,6 +393,8 @@ void RemoteConfig::Reset() {
     g_active.clear();
     g_activeLoaded = false;
     g_lastError.clear();
+    g_lastFetch = {};
+    g_answer.reset();
 }
 
 }  // namespace platform::firebase

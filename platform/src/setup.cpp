@@ -22,6 +22,7 @@ void StartPlatform(const PlatformSetup& setup) {
     firebase::FirebaseApp::SetDependencyStatus(setup.dependencyStatus);
     firebase::RemoteConfig::SetSource(setup.remoteConfigSource);
     firebase::RemoteConfig::SetFetchTimeout(setup.fetchTimeout);
+    firebase::RemoteConfig::AnswerFetchesWith(setup.recordedFetch);
     std::string id = engine::DeviceInfo::UniqueIdentifier();
     firebase::Messaging::SetToken("desktop:" + id.substr(0, 16));
     PlayGames::SetSignInSucceeds(setup.signInSucceeds);

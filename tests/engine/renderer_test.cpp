@@ -334,6 +334,46 @@ TEST_F(RendererTest, ScreenshotIsAReadablePngOfTheFinishedFrame) {
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
 }
 
+TEST_F(RendererTest, EachOutputPixelIsTheMeanOfItsSamples) {
+    const Color black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    auto drawHalfCoveredColumn = [&] {
+        r->BeginFrame(black, black);
+        UiRectDraw rect;
+        // The rect's rim ramps over one pixel around x = 10.5: its samples at
+        // 10.25 and 10.75 are 3/4 and 1/4 covered, and their mean is 1/2.
+        rect.rect = {0, 0, 10.5f, 20};
+        rect.color = white;
+        r->DrawUiRect(rect);
+        r->EndFrame();
+    };
+    ASSERT_EQ(r->Samples(), 2) << "headless frames are supersampled";
+    drawHalfCoveredColumn();
+    EXPECT_NEAR(r->PixelAt(5, 5).r, 1, 0.01f);
+    EXPECT_NEAR(r->PixelAt(10, 5).r, 0.5f, 0.02f) << "an edge pixel is the mean of its samples";
+    EXPECT_NEAR(r->PixelAt(11, 5).r, 0, 0.01f);
+
+    std::string path = ::testing::TempDir() + "pellix_renderer_samples.png", error;
+    ASSERT_TRUE(r->SaveScreenshot(path, &error)) << error;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_TRUE(raw) << IMG_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->w, kW) << "the picture has the output's size, not the samples'";
+    EXPECT_EQ(img->h, kH);
+    Uint32 edge = static_cast<const Uint32*>(img->pixels)[5 * (img->pitch / 4) + 10];
+    EXPECT_NEAR(((edge >> 16) & 0xff) / 255.0f, r->PixelAt(10, 5).r, 0.004f);
+    SDL_FreeSurface(img);
+    std::remove(path.c_str());
+
+    ASSERT_TRUE(r->SetSamples(1, &error)) << error;
+    drawHalfCoveredColumn();
+    EXPECT_NEAR(r->PixelAt(10, 5).r, 0.5f, 0.02f) << "one sample at the pixel's centre, on the ramp";
+    EXPECT_FALSE(r->SetSamples(0, &error));
+    EXPECT_NE(error.find("1..4"), std::string::npos) << error;
+    EXPECT_EQ(r->Samples(), 1);
+}
+
 TEST_F(RendererTest, CentredTextIsCentredInItsRect) {
     ASSERT_TRUE(r->FontsAvailable());
     Rect rect{30, 200, 300, 120};

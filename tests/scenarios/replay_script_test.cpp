@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/persistence/base64.h"
 #include "script_helper.h"
+#include "services/loopback_server.h"
 #include "temp_dir.h"
 
 namespace {
@@ -29,6 +31,21 @@ Outcome RunBinary(const std::string& binary, const std::string& args, const fs::
 }
 
 Outcome Pellix(const std::string& args, const fs::path& dir) { return RunBinary(PELLIX_BINARY, args, dir); }
+
+/// A recording's bytes without its end line, and the frames it counts.
+std::pair<std::string, long long> Unsealed(const std::string& recording) {
+    std::size_t end = recording.rfind("end ");
+    return {recording.substr(0, end), std::stoll(recording.substr(end + 4))};
+}
+
+/// `body` closed with the end line that matches it.
+std::string Sealed(const std::string& body, long long frames) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : body) h = (h ^ c) * 0x100000001b3ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return body + "end " + std::to_string(frames) + " " + hex + "\n";
+}
 
 class ReplayScriptTest : public ::testing::Test {
 protected:
@@ -71,6 +88,59 @@ TEST_F(ReplayScriptTest, ARecordedGameReplaysToTheSameFinalState) {
     EXPECT_EQ(replayed.out, live.out);
     auto state = nlohmann::json::parse(live.out);
     EXPECT_GT(state["blocks"].size(), 3u) << "the stored board came along";
+    // The id is the key of the player's saves: it stays on the device.
+    const std::string idFile = pellix::testing::ReadAll(dir_ / "data" / "device-id");
+    ASSERT_EQ(idFile.size(), 33u);
+    const std::string text = pellix::testing::ReadAll(rec);
+    EXPECT_EQ(text.find(idFile.substr(0, 32)), std::string::npos);
+    EXPECT_EQ(text.find(pellix::Base64::Encode(std::vector<std::uint8_t>(idFile.begin(), idFile.end()))),
+              std::string::npos);
+}
+
+// What the remote configuration answered travels in the recording, so a
+// replay needs no network (and a forged address cannot hold it up).
+TEST_F(ReplayScriptTest, TheRemoteAnswerTravelsInTheRecordingAndAReplayFetchesNothing) {
+    const fs::path rec = dir_ / "game.pxr";
+    Outcome live;
+    std::string url;
+    {
+        pellix::testing::LoopbackServer server(R"({"TimeBetween2IntersGeneral": 45})");
+        url = server.Url();
+        fs::path game = Write("game.txt", "play\ndown 540 1200\nup\nwait 1\nstate\n");
+        live = Pellix("--headless --seed 5 --data-dir '" + (dir_ / "data").string() + "' --remote-config " + url +
+                          " --record '" + rec.string() + "' --script '" + game.string() + "'",
+                      dir_);
+        ASSERT_EQ(live.exitCode, 0) << live.err;
+    }
+    EXPECT_EQ(nlohmann::json::parse(live.out)["remoteConfig"]["general"], 45.0);
+    const std::string text = pellix::testing::ReadAll(rec);
+    EXPECT_EQ(text.find(url.substr(7)), std::string::npos) << "the address stays out";
+
+    fs::path after = Write("after.txt", "state\n");
+    // The server is gone: a fetch would fail and leave the default 30.
+    Outcome replayed = Pellix("--headless --replay '" + rec.string() + "' --script '" + after.string() + "'", dir_);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, live.out);
+}
+
+// The recording of a game that crashed (or was killed) has no end line; it
+// replays as far as it goes, and says so.
+TEST_F(ReplayScriptTest, ARecordingWithoutItsEndLineReplaysUpToItsLastWholeLine) {
+    const fs::path rec = dir_ / "game.pxr";
+    fs::path game = Write("game.txt", "play\ndown 540 1200\nmove 700 1200\nup\nwait 2\nstate\n");
+    Outcome live = Pellix("--headless --seed 8 --data-dir '" + (dir_ / "data").string() + "' --record '" +
+                              rec.string() + "' --script '" + game.string() + "'",
+                          dir_);
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    const std::string cut = Unsealed(pellix::testing::ReadAll(rec)).first;
+    std::ofstream(dir_ / "cut.pxr", std::ios::binary) << cut;
+
+    fs::path after = Write("after.txt", "state\n");
+    Outcome replayed =
+        Pellix("--headless --replay '" + (dir_ / "cut.pxr").string() + "' --script '" + after.string() + "'", dir_);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_NE(replayed.err.find("cut short"), std::string::npos) << replayed.err;
+    EXPECT_EQ(replayed.out, live.out);
 }
 
 TEST_F(ReplayScriptTest, AGameOnAnotherScreenShapeReplaysOnThatShape) {
@@ -123,6 +193,24 @@ TEST_F(ReplayScriptTest, ABadRecordingIsRefusedBeforeAnythingRuns) {
     r = Pellix("--headless --replay '" + (dir_ / "missing.pxr").string() + "'", dir_);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+
+    // A whole, well-sealed recording that carries a runner command the
+    // recorder never writes: `shot FILE` would write anywhere.
+    const fs::path rec = dir_ / "game.pxr";
+    fs::path game = Write("game.txt", "play\nwait 0.2\n");
+    ASSERT_EQ(Pellix("--headless --data-dir '" + (dir_ / "data").string() + "' --record '" + rec.string() +
+                         "' --script '" + game.string() + "'",
+                     dir_)
+                  .exitCode,
+              0);
+    auto [body, frames] = Unsealed(pellix::testing::ReadAll(rec));
+    const fs::path victim = dir_ / "victim.txt";
+    std::ofstream(dir_ / "forged.pxr", std::ios::binary)
+        << Sealed(body + "f 16667 c:shot%20" + victim.string() + "\n", frames + 1);
+    r = Pellix("--headless --replay '" + (dir_ / "forged.pxr").string() + "'", dir_);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("is not one a recording holds"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(victim));
 }
 
 }  // namespace

@@ -76,6 +76,38 @@ async function tapButton(page, screen, handler) {
 
 const popups = (s) => (s && s.popups) || [];
 
+// Aiming: the waiting cube follows the finger sideways; a column is reached
+// by dragging from the middle of the pit.
+async function shoot(page, dxCss) {
+  const x0 = PHONE.width / 2, y0 = PHONE.height * 0.62;
+  await page.drag(x0, y0, x0 + dxCss, y0);
+}
+
+/// Shoots each cube at a column whose top cube has its number, else at the
+/// lowest column, as a hurried player does, until a merge scores.
+async function playUntilScore(page, shots = 40) {
+  const columns = [-2, -1, 0, 1, 2];
+  for (let shot = 0; shot < shots; shot++) {
+    const s = await page.waitFor('pellix.state()', (v) => v.waiting && v.waiting.canShoot && !v.merging,
+      { timeoutMs: 15000, what: 'a cube ready to shoot' });
+    if (s.score > 0) return s;
+    const tops = columns.map((c) => s.blocks.filter((b) => Math.abs(b.x - c) < 0.5)
+      .reduce((top, b) => (!top || b.y > top.y ? b : top), null));
+    let best = 0, bestScore = -Infinity;
+    tops.forEach((t, i) => {
+      const score = (t ? -t.y : 10) + (t && t.index === s.waiting.index ? 100 : 0);
+      if (score > bestScore) { bestScore = score; best = i; }
+    });
+    // World x to CSS pixels: the cube moves 0.012 world units per pixel of
+    // the 1080-wide screen.
+    await shoot(page, (columns[best] - s.waiting.x) / 0.012 * (PHONE.width / 1080));
+    await sleep(400);
+  }
+  const s = await state(page);
+  if (s.score > 0) return s;
+  throw new Error(`no merge in ${shots} shots; board ${JSON.stringify(s.blocks.map((b) => b.index))}`);
+}
+
 async function main() {
   const server = await serve(root);
   const origin = `http://127.0.0.1:${server.address().port}`;
@@ -105,11 +137,15 @@ async function main() {
         `(${Date.now() - t0} ms wall), frame ${s.frame}`;
     });
 
-    await check('a rewarded video on the home screen earns coins', async () => {
+    await check('rewarded videos on the home screen earn coins', async () => {
       const before = (await state(page)).coins;
-      await tapButton(page, 'Home', 'OnFreeCoinClicked');
-      const s = await page.waitFor('pellix.state()', (v) => v.coins > before,
-        { timeoutMs: 30000, what: 'the coins of the video' });
+      let s;
+      // Two, so that a purchase leaves coins a new player does not have.
+      for (let i = 1; i <= 2; i++) {
+        await tapButton(page, 'Home', 'OnFreeCoinClicked');
+        s = await page.waitFor('pellix.state()', (v) => v.coins >= before + 100 * i,
+          { timeoutMs: 30000, what: `the coins of video ${i}` });
+      }
       return `${before} -> ${s.coins}`;
     });
 
@@ -120,48 +156,22 @@ async function main() {
       return `cube ${s.waiting.index} waits`;
     });
 
-    // Aiming: the waiting cube follows the finger sideways; a column is
-    // reached by dragging from the middle of the pit.
-    const shoot = async (dxCss) => {
-      const x0 = PHONE.width / 2, y0 = PHONE.height * 0.62;
-      await page.drag(x0, y0, x0 + dxCss, y0);
-    };
-
     await check('a drag and release shoots the cube', async () => {
       const before = await state(page);
-      await shoot(40);
+      await shoot(page, 40);
       const s = await page.waitFor('pellix.state()', (v) => v.blocks.length > before.blocks.length,
         { timeoutMs: 10000, what: 'the shot cube on the board' });
       return `${before.blocks.length} -> ${s.blocks.length} cubes`;
     });
 
     await check('two equal cubes merge', async () => {
-      // Shoot each cube at a column whose top cube has its number, else at
-      // the lowest column, as a hurried player does, until a merge scores.
-      const columns = [-2, -1, 0, 1, 2];
-      for (let shot = 0; shot < 40; shot++) {
-        const s = await page.waitFor('pellix.state()', (v) => v.waiting && v.waiting.canShoot && !v.merging,
-          { timeoutMs: 15000, what: 'a cube ready to shoot' });
-        if (s.score > 0) return `score ${s.score} after ${shot} more shots`;
-        const tops = columns.map((c) => s.blocks.filter((b) => Math.abs(b.x - c) < 0.5)
-          .reduce((top, b) => (!top || b.y > top.y ? b : top), null));
-        let best = 0, bestScore = -Infinity;
-        tops.forEach((t, i) => {
-          const score = (t ? -t.y : 10) + (t && t.index === s.waiting.index ? 100 : 0);
-          if (score > bestScore) { bestScore = score; best = i; }
-        });
-        // World x to CSS pixels: the cube moves 0.012 world units per pixel
-        // of the 1080-wide screen.
-        const dx = (columns[best] - s.waiting.x) / 0.012 * (PHONE.width / 1080);
-        await shoot(dx);
-        await sleep(400);
-      }
-      const s = await state(page);
-      if (s.score > 0) return `score ${s.score}`;
-      throw new Error(`no merge in 40 shots; board ${JSON.stringify(s.blocks.map((b) => b.index))}`);
+      const s = await playUntilScore(page);
+      return `score ${s.score}`;
     });
 
     if (measure) {
+      figures.costs = await page.eval('pellix.frameCosts()');
+      console.log(`figures: the game's own cost per frame (ms) ${JSON.stringify(figures.costs)}`);
       figures.frameMs = await page.eval(`new Promise((done) => {
         const times = []; let last = performance.now();
         function tick(t) { times.push(t - last); last = t; if (times.length < 300) requestAnimationFrame(tick); else done(times); }
@@ -199,28 +209,78 @@ async function main() {
       await tapButton(page, 'ShopHammer', 'OnPack1Clicked');
       kept = await page.waitFor('pellix.state()', (v) => v.hammers === before.hammers + 1 && v.coins === before.coins - 100,
         { timeoutMs: 10000, what: 'the hammer bought for 100 coins' });
-      // The tab goes away at once: what the browser's storage holds now is
-      // all the next visit gets.
-      await browser.send('Target.closeTarget', { targetId: page.targetId });
-      return `coins ${kept.coins}, hammers ${kept.hammers}, best ${kept.best}, ${kept.blocks.length} cubes`;
+      // The page's storage catches up by itself, without any page event.
+      // The transaction that holds the purchase is at most the second to end
+      // from now (one may be on its way from before it).
+      const t0 = Date.now();
+      const d0 = (await page.eval('pellix.storage()')).done;
+      const storage = await page.waitFor('pellix.storage()', (v) => v.done >= d0 + 2 || (!v.running && !v.queued),
+        { timeoutMs: 5000, what: 'the data folder written to IndexedDB' });
+      if (storage.failed) throw new Error(`writing to IndexedDB failed: ${storage.lastError}`);
+      // Then the tab dies without a word (no pagehide, no visibility
+      // change): what IndexedDB holds now is all the next visit gets.
+      // A crashed page never answers the crash itself.
+      page.send('Page.crash').catch(() => {});
+      await sleep(500);
+      await Promise.race([browser.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {}), sleep(3000)]);
+      kept.syncMs = Date.now() - t0;
+      return `coins ${kept.coins}, hammers ${kept.hammers}, best ${kept.best}, ${kept.blocks.length} cubes; ` +
+        `stored within ${kept.syncMs} ms`;
     });
 
-    await check('a new visit keeps coins, boosters, best score and the unfinished board', async () => {
-      const again = await browser.newPage();
-      await again.send('Runtime.enable');
-      await again.send('Emulation.setDeviceMetricsOverride', PHONE);
-      await again.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-      await again.send('Page.navigate', { url });
-      const home = await again.waitFor('pellix.state()', (v) => v && v.scene === 'Game' && popups(v).includes('Home'),
+    const visit = async () => {
+      const p = await browser.newPage();
+      await p.send('Runtime.enable');
+      await p.send('Emulation.setDeviceMetricsOverride', PHONE);
+      await p.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+      await p.send('Page.navigate', { url });
+      const home = await p.waitFor('pellix.state()', (v) => v && v.scene === 'Game' && popups(v).includes('Home'),
         { timeoutMs: 60000, what: 'the game scene again' });
+      return { p, home };
+    };
+    const board = (v) => v.blocks.map((b) => b.index).sort((a, b) => a - b).join(',');
+
+    let second;
+    await check('the next visit has the coins and boosters of the purchase', async () => {
+      second = await visit();
       for (const key of ['coins', 'hammers', 'best'])
-        if (home[key] !== kept[key]) throw new Error(`${key} is ${home[key]}, was ${kept[key]}`);
-      await tapButton(again, 'Home', 'OnPlayClick');
-      const s = await again.waitFor('pellix.state()', (v) => !popups(v).includes('Home') && v.blocks.length > 0,
+        if (second.home[key] !== kept[key]) throw new Error(`${key} is ${second.home[key]}, was ${kept[key]}`);
+      return `coins ${second.home.coins}, hammers ${second.home.hammers}, best ${second.home.best}`;
+    });
+
+    let left;
+    await check('closing the tab is the background: the unfinished board is stored', async () => {
+      const p = second.p;
+      await tapButton(p, 'Home', 'OnPlayClick');
+      const ready = () => p.waitFor('pellix.state()', (v) => !popups(v).includes('Home') && v.waiting &&
+        v.waiting.canShoot && !v.merging, { timeoutMs: 20000, what: 'a cube ready to shoot' });
+      // A board is worth keeping once it has scored.
+      await playUntilScore(p);
+      left = await ready();
+      // The browser's own close: pagehide and a hidden page, as on leaving
+      // for another app.
+      await Promise.race([browser.send('Target.closeTarget', { targetId: p.targetId }), sleep(5000)]);
+      const third = await visit();
+      await tapButton(third.p, 'Home', 'OnPlayClick');
+      const s = await third.p.waitFor('pellix.state()', (v) => !popups(v).includes('Home') && v.blocks.length > 0,
         { timeoutMs: 20000, what: 'the stored board' });
-      const board = (v) => v.blocks.map((b) => b.index).sort((a, b) => a - b).join(',');
-      if (board(s) !== board(kept)) throw new Error(`the board is [${board(s)}], was [${board(kept)}]`);
-      return `coins ${s.coins}, hammers ${s.hammers}, best ${s.best}, board [${board(s)}]`;
+      if (board(s) !== board(left)) throw new Error(`the board is [${board(s)}], was [${board(left)}]`);
+      return `score ${left.score}, board [${board(s)}]`;
+    });
+    await check('after the first load it plays offline', async () => {
+      // No server any more, and no network either.
+      server.close();
+      server.closeAllConnections();
+      const p = await browser.newPage();
+      await p.send('Runtime.enable');
+      await p.send('Network.enable');
+      await p.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await p.send('Page.navigate', { url });
+      const s = await p.waitFor('pellix.state()', (v) => v && v.scene === 'Game' && popups(v).includes('Home'),
+        { timeoutMs: 60000, what: 'the game scene without a network' });
+      const fromWorker = await p.eval('!!navigator.serviceWorker.controller');
+      if (!fromWorker) throw new Error('the page is not served by its offline worker');
+      return `frame ${s.frame}`;
     });
   } catch (e) {
     if (shots && !page.browser.exited) {

@@ -36,6 +36,9 @@ public:
     /// that uses that folder. When the file cannot be written the id still holds
     /// for this run and the reason goes to the error log.
     static std::string UniqueIdentifier();
+    /// The id a run with the data folder `folder` uses (the override when one
+    /// is set), made and kept there when the folder has none yet.
+    static std::string UniqueIdentifierFor(const std::string& folder);
     /// "Desktop".
     static std::string Model();
     /// The kernel's name and release from uname, e.g. "Linux 6.1.0".

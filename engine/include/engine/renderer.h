@@ -143,15 +143,27 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    /// Edges are smoothed by drawing each frame at `Samples()` times the
+    /// output size per axis and averaging it down: 2 headless and in an
+    /// accelerated window, 1 (feathered rims only) in a software window.
+    int Samples() const;
+    /// 1..4; drops the last finished frame. False with *error set otherwise.
+    bool SetSamples(int perAxis, std::string* error);
+
     /// Output size in pixels; follows window resizes at BeginFrame.
     int Width() const;
     int Height() const;
 
     /// Soft shadows of cubes on the horizontal plane y = groundY (world units),
     /// fading as a cube rises above it; opacity 0 (the default) turns them off.
-    /// They are drawn just before the first cube, so floors belong in a lower
-    /// layer than cubes.
+    /// They are drawn just before the first item of layer 0 or above, so
+    /// floors belong in a lower layer than cubes.
     void SetCubeShadows(float groundY, float opacity);
+    /// Soft drop shadows of cubes on the vertical plane z = wallZ behind them
+    /// (the back of a pit), cast a little down and to the right; opacity 0
+    /// (the default) turns them off. Drawn with the floor shadows. Cubes of a
+    /// layer below 0 (walls, floors) cast none.
+    void SetWallShadows(float wallZ, float opacity);
 
     void SetCamera(const Camera& camera);
     const Camera& GetCamera() const;

@@ -67,6 +67,18 @@ public:
 
 enum class FetchStatus { Success, Failure, Cancelled };
 
+/// How a run's fetch of the remote configuration ended, as a recording keeps
+/// it: a replay answers its fetch with this and reaches no source.
+struct FetchRecord {
+    enum class Outcome { None, Fetched, Failed };
+    /// None: no fetch had answered (or none was made).
+    Outcome outcome = Outcome::None;
+    /// Fetched: the values, as a JSON object's text.
+    std::string values;
+    /// Failed: why.
+    std::string error;
+};
+
 class RemoteConfig {
 public:
     /// A file path or an http:// address; empty: no source (every fetch fails).
@@ -92,6 +104,11 @@ public:
     static std::optional<nlohmann::json> GetValue(const std::string& key);
     /// Why the last fetch failed ("" after a success).
     static std::string LastFetchError();
+    /// How the last fetch that answered ended.
+    static FetchRecord LastFetch();
+    /// Set: every fetch answers with `record` at once, on the caller's thread,
+    /// without reaching the source (a replay; `Outcome::None` never answers).
+    static void AnswerFetchesWith(std::optional<FetchRecord> record);
     static constexpr const char* kActiveFile = "remote-config.json";
     static void Reset();
 };

@@ -2,6 +2,7 @@
 /// How the platform stand-ins answer in this run, and their start and end.
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/firebase.h"
@@ -14,6 +15,8 @@ struct PlatformSetup {
     std::string remoteConfigSource;
     /// A fetch still running after this long counts as failed.
     std::chrono::milliseconds fetchTimeout{5000};
+    /// Set (a replay): the fetch answers this and reaches no source.
+    std::optional<firebase::FetchRecord> recordedFetch;
     bool signInSucceeds = true;
     bool reviewRequestSucceeds = true;
     bool reviewLaunchSucceeds = true;

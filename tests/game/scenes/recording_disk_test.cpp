@@ -37,11 +37,10 @@ TEST(RecordingDisk, ADeviceThatIsAlwaysFullRecordsNothingAndSaysSo) {
     TempDir dir{"pellix-recording-full"};
     engine::Log::Reset();
     GameApp app(Options(dir, "/dev/full"));
-    EXPECT_EQ(app.recorder(), nullptr);
-    EXPECT_NE(app.recordError().find("cannot write the recording /dev/full"), std::string::npos) << app.recordError();
+    for (int i = 0; i < 5; ++i) app.Frame(GameApp::kHeadlessFrame);
     EXPECT_TRUE(LoggedError("cannot write the recording /dev/full"));
-    app.Frame(GameApp::kHeadlessFrame);
     EXPECT_NE(app.board(), nullptr) << "the game plays on";
+    EXPECT_FALSE(app.FinishRecording());
 }
 
 TEST(RecordingDisk, AFullFileSystemLeavesNoEmptyRecording) {
@@ -63,7 +62,7 @@ TEST(RecordingDisk, AFullFileSystemLeavesNoEmptyRecording) {
     const fs::path last = small / "replays" / "last.pxr";
     engine::Log::Reset();
     GameApp app(Options(dir, last.string()));
-    EXPECT_EQ(app.recorder(), nullptr);
+    for (int i = 0; i < 5; ++i) app.Frame(GameApp::kHeadlessFrame);
     EXPECT_TRUE(LoggedError("cannot write the recording " + last.string()));
     EXPECT_FALSE(fs::exists(last)) << "an empty file would pass for a recording";
 }
