@@ -7,7 +7,7 @@
 #include "game/ads/ironsource_adapter.h"
 #include "game/ads/loading_overlay.h"
 #include "game/scenes/advert_screen.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 #include "platform/local_ad_network.h"
 
 namespace pellix {

@@ -14,6 +14,7 @@
 #include "game/scenes/game_app.h"
 #include "app/replay_runner.h"
 #include "app/script_runner.h"
+#include "engine/app_paths.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "game/services/game_services.h"
@@ -74,6 +75,7 @@ constexpr std::size_t kMaxAdsSettings = 64 * 1024;
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::AppPaths::SetProductFolder(PELLIX_PRODUCT_FOLDER);
     CLI::App cli{"Pellix 3D: aim, shoot, merge."};
     bool headless = false;
     std::string script;

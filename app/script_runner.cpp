@@ -5,9 +5,7 @@
 #include <thread>
 #include <cmath>
 #include <istream>
-#include <map>
 #include <ostream>
-#include <set>
 #include <sstream>
 
 #include "game/scenes/game_app.h"
@@ -34,39 +32,6 @@ namespace pellix {
 namespace {
 
 enum class Arg { Int, Float, Word, Key };
-
-struct Signature {
-    std::vector<Arg> required;
-    std::vector<Arg> optional;
-};
-
-const std::map<std::string, Signature>& Commands() {
-    static const std::map<std::string, Signature> k = {
-        {"frames", {{Arg::Int}, {}}},
-        {"wait", {{Arg::Float}, {}}},
-        {"down", {{Arg::Float, Arg::Float}, {}}},
-        {"move", {{Arg::Float, Arg::Float}, {}}},
-        {"up", {{}, {}}},
-        {"key", {{Arg::Key}, {}}},
-        {"press", {{Arg::Word, Arg::Word}, {}}},
-        {"pause", {{}, {}}},
-        {"resume", {{}, {}}},
-        {"play", {{}, {}}},
-        {"place", {{Arg::Int, Arg::Float, Arg::Float}, {Arg::Float}}},
-        {"pref", {{Arg::Word, Arg::Word}, {}}},
-        {"state", {{}, {}}},
-        {"prefs", {{}, {}}},
-        {"log", {{}, {}}},
-        {"shot", {{Arg::Word}, {}}},
-        {"quit", {{}, {}}},
-        {"ads", {{Arg::Word}, {Arg::Word, Arg::Word}}},
-        {"loading", {{}, {}}},
-        {"waitgame", {{}, {}}},
-        {"events", {{}, {Arg::Int}}},
-        {"screen", {{Arg::Int, Arg::Int}, {}}},
-    };
-    return k;
-}
 
 bool ParseInt(const std::string& s, long long& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -101,15 +66,8 @@ std::string CheckArg(Arg a, const std::string& s) {
     return {};
 }
 
-/// The bounds of a numeric argument: command, argument position, range.
-/// Beyond them a value means nothing useful (an hour of frames, a finger far
-/// off the screen) and would overflow the conversions that apply it.
-struct Limit {
-    const char* command;
-    size_t arg;
-    double lo, hi;
-};
-
+/// Beyond their bounds numbers mean nothing useful (an hour of frames, a
+/// finger far off the screen) and would overflow the conversions that apply them.
 constexpr double kMaxFrames = 216000;  // an hour of game time
 constexpr double kMaxWaitSeconds = 3600;
 constexpr double kMaxPixels = 100000;
@@ -119,38 +77,10 @@ constexpr double kMaxDegrees = 3600;
 constexpr double kMinScreenPixels = 64;
 constexpr double kMaxScreenPixels = 4096;
 
-constexpr Limit kLimits[] = {
-    {"frames", 0, 0, kMaxFrames},
-    {"wait", 0, 0, kMaxWaitSeconds},
-    {"down", 0, -kMaxPixels, kMaxPixels},
-    {"down", 1, -kMaxPixels, kMaxPixels},
-    {"move", 0, -kMaxPixels, kMaxPixels},
-    {"move", 1, -kMaxPixels, kMaxPixels},
-    {"place", 0, 0, Constant::MAX_INDEX},
-    {"place", 1, -kMaxWorld, kMaxWorld},
-    {"place", 2, -kMaxWorld, kMaxWorld},
-    {"place", 3, -kMaxDegrees, kMaxDegrees},
-    {"screen", 0, kMinScreenPixels, kMaxScreenPixels},
-    {"screen", 1, kMinScreenPixels, kMaxScreenPixels},
-};
-
 std::string Shown(double v) {
     std::ostringstream s;
     s << v;
     return s.str();
-}
-
-/// Empty when every numeric argument of `c` is within its bounds.
-std::string CheckLimits(const ScriptCommand& c) {
-    for (const Limit& l : kLimits) {
-        if (c.name != l.command || l.arg >= c.args.size()) continue;
-        double v = 0;
-        if (!ParseFloat(c.args[l.arg], v)) continue;  // the type check has spoken
-        if (v < l.lo || v > l.hi)
-            return "'" + c.name + "': " + c.args[l.arg] + " is out of range (" + Shown(l.lo) + " to " +
-                   Shown(l.hi) + ")";
-    }
-    return {};
 }
 
 double F(const std::string& s) {
@@ -236,15 +166,6 @@ bool WaitForGame(GameApp& app) {
     return true;
 }
 
-bool ActsOnTheGameDirectly(const std::string& name) {
-    // The recorder notes a change of screen itself, in the layout's pixels
-    // that its pointer positions are in, however the change came.
-    static const std::set<std::string> kThroughInputOrReadOnly = {
-        "frames", "wait", "down", "move", "up", "key", "press", "pause", "resume",
-        "play", "state", "prefs", "log", "shot", "quit", "loading", "waitgame", "events", "screen"};
-    return !kThroughInputOrReadOnly.contains(name);
-}
-
 std::string CommandLine(const ScriptCommand& c) {
     std::string line = c.name;
     for (const std::string& a : c.args) line += " " + a;
@@ -255,6 +176,224 @@ std::string CommandLine(const ScriptCommand& c) {
 /// log line quoting one) shows replaced instead of stopping the run.
 std::string Printable(const nlohmann::ordered_json& j) {
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+/// What a handler has at hand while a script runs.
+struct Running {
+    GameApp& app;
+    std::ostream& out;
+    std::ostream& err;
+    const ScriptCommand& c;
+    /// Stops the run with `status`, after a one-line message naming the line.
+    std::optional<int> Fail(const std::string& why, int status = 3) const {
+        err << "line " << c.line << ": " << why << '\n';
+        return status;
+    }
+};
+
+/// Nothing: on to the next command; a status: the run ends with it.
+using Outcome = std::optional<int>;
+constexpr Outcome kGoOn = std::nullopt;
+
+/// How a command reaches the game, which decides what a recording keeps of it.
+enum class Reach {
+    /// Input, frames and the background reach the recording on their own, and
+    /// reading leaves nothing to keep. (The recorder notes a change of screen
+    /// itself, in the layout pixels its pointer positions are in.)
+    ThroughInputOrReadOnly,
+    /// Anything else acts on the game directly: the recording keeps the
+    /// command itself, and a replay applies it again.
+    ActsDirectly,
+};
+
+/// Bounds of one numeric argument, by position.
+struct Bound {
+    size_t arg;
+    double lo, hi;
+};
+
+/// One script command: its arguments, their bounds, how it reaches the game,
+/// and what runs it. Adding a command is adding a row.
+struct Command {
+    const char* name;
+    std::vector<Arg> required;
+    std::vector<Arg> optional;
+    std::vector<Bound> bounds;
+    Reach reach;
+    /// Needs the game scene up (not the loading screen).
+    bool needsGame;
+    /// A check of the whole line beyond its arguments' types and bounds;
+    /// empty when it is fine.
+    std::string (*check)(const ScriptCommand&, bool first);
+    Outcome (*run)(Running&);
+};
+
+Outcome WaitGame(Running& r) {
+    if (!WaitForGame(r.app)) return r.Fail(r.c.name + ": the loading screen did not let the game in");
+    return kGoOn;
+}
+
+Outcome Play(Running& r) {
+    if (!r.app.board()) {
+        if (Outcome o = WaitGame(r)) return o;
+    }
+    if (!HomeIsOpen()) {
+        r.app.RecordCommand("play");
+        r.app.board()->Play();
+        return kGoOn;
+    }
+    ButtonReach b = FindForFinger("Home", "OnPlayClick");
+    int waited = 0;
+    // The home pop-up may still be opening behind the shield.
+    while (b.button && !b.check.reachable() && waited < kPlayWaitFrames) {
+        Step(r.app);
+        ++waited;
+        b = FindForFinger("Home", "OnPlayClick");
+    }
+    if (!b.check.reachable()) return r.Fail("play: the home pop-up's play button cannot be reached (" + b.why + ")");
+    Tap(b.check);
+    for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) Step(r.app);
+    if (HomeIsOpen()) return r.Fail("play: the home pop-up did not close");
+    return kGoOn;
+}
+
+Outcome Press(Running& r) {
+    // Only what a finger could reach: a press that cannot land is the
+    // script's fault or the game's, and either way the run stops here.
+    ButtonReach b = FindForFinger(r.c.args[0], r.c.args[1]);
+    if (!b.check.reachable()) return r.Fail(b.why);
+    Tap(b.check);
+    return kGoOn;
+}
+
+Outcome Place(Running& r) {
+    const auto& a = r.c.args;
+    float rot = a.size() > 3 ? static_cast<float>(F(a[3])) : 0.0f;
+    r.app.board()->RestoreBlock({static_cast<float>(F(a[1])), static_cast<float>(F(a[2])), 0}, {0, 0, rot},
+                                static_cast<int>(I(a[0])));
+    return kGoOn;
+}
+
+Outcome Pref(Running& r) {
+    const auto& a = r.c.args;
+    long long v;
+    if (ParseInt(a[1], v) && v >= INT32_MIN && v <= INT32_MAX)
+        engine::Preferences::SetInt(a[0], static_cast<int>(v));
+    else
+        engine::Preferences::SetString(a[0], a[1]);
+    return kGoOn;
+}
+
+Outcome Prefs(Running& r) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : engine::Preferences::Snapshot()) j[k] = v;
+    r.out << Printable(j) << '\n';
+    return kGoOn;
+}
+
+Outcome PrintLog(Running& r) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::array();
+    for (const auto& l : engine::Log::TakeNew()) j.push_back({{"level", engine::ToString(l.level)}, {"text", l.text}});
+    r.out << Printable(j) << '\n';
+    return kGoOn;
+}
+
+Outcome Shot(Running& r) {
+    std::string why;
+    if (!r.app.Screenshot(r.c.args[0], &why)) return r.Fail("screenshot failed: " + why);
+    return kGoOn;
+}
+
+Outcome Ads(Running& r) {
+    std::string why;
+    if (!AdsCommands::Run(r.c.args, why)) return r.Fail(why);
+    return kGoOn;
+}
+
+Outcome Events(Running& r) {
+    size_t count = r.c.args.empty() ? kDefaultEventCount : static_cast<size_t>(I(r.c.args[0]));
+    nlohmann::json j = nlohmann::json::array();
+    for (const auto& e : platform::EventLog::Last(count)) j.push_back(e);
+    r.out << j.dump() << '\n';
+    return kGoOn;
+}
+
+std::string CheckPressLine(const ScriptCommand& c, bool) { return CheckPress(c.args[0], c.args[1]); }
+std::string CheckAdsLine(const ScriptCommand& c, bool) { return AdsCommands::Check(c.args); }
+std::string CheckLoadingLine(const ScriptCommand&, bool first) {
+    return first ? std::string() : "'loading' must be the first command";
+}
+
+using enum Arg;
+constexpr Reach kInput = Reach::ThroughInputOrReadOnly;
+constexpr Reach kDirect = Reach::ActsDirectly;
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> k = {
+        {"frames", {Int}, {}, {{0, 0, kMaxFrames}}, kInput, false, nullptr,
+         [](Running& r) { Frames(r.app, I(r.c.args[0])); return kGoOn; }},
+        {"wait", {Float}, {}, {{0, 0, kMaxWaitSeconds}}, kInput, false, nullptr,
+         [](Running& r) {
+             // 0.3 s is 18 frames, not 19: drop the rounding noise of S × 60.
+             Frames(r.app, static_cast<long long>(std::ceil(F(r.c.args[0]) * 60.0 - 1e-6)));
+             return kGoOn;
+         }},
+        {"down", {Float, Float}, {}, {{0, -kMaxPixels, kMaxPixels}, {1, -kMaxPixels, kMaxPixels}}, kInput, false,
+         nullptr, [](Running& r) { engine::Input::Feed(engine::PointerPhase::Down, OnOutput(r.c.args)); return kGoOn; }},
+        {"move", {Float, Float}, {}, {{0, -kMaxPixels, kMaxPixels}, {1, -kMaxPixels, kMaxPixels}}, kInput, false,
+         nullptr, [](Running& r) { engine::Input::Feed(engine::PointerPhase::Move, OnOutput(r.c.args)); return kGoOn; }},
+        {"up", {}, {}, {}, kInput, false, nullptr,
+         [](Running&) { engine::Input::Feed(engine::PointerPhase::Up, engine::Input::mousePosition()); return kGoOn; }},
+        {"key", {Key}, {}, {}, kInput, false, nullptr,
+         [](Running& r) { engine::Input::KeyDown(r.c.args[0]); return kGoOn; }},
+        {"press", {Word, Word}, {}, {}, kInput, true, CheckPressLine, Press},
+        {"pause", {}, {}, {}, kInput, false, nullptr, [](Running& r) { r.app.Pause(true); return kGoOn; }},
+        {"resume", {}, {}, {}, kInput, false, nullptr, [](Running& r) { r.app.Pause(false); return kGoOn; }},
+        // Recorded by its handler, and only when it starts the round itself.
+        {"play", {}, {}, {}, kInput, false, nullptr, Play},
+        {"place", {Int, Float, Float}, {Float},
+         {{0, 0, Constant::MAX_INDEX}, {1, -kMaxWorld, kMaxWorld}, {2, -kMaxWorld, kMaxWorld},
+          {3, -kMaxDegrees, kMaxDegrees}},
+         kDirect, true, nullptr, Place},
+        {"pref", {Word, Word}, {}, {}, kDirect, false, nullptr, Pref},
+        {"state", {}, {}, {}, kInput, false, nullptr,
+         [](Running& r) { r.out << Printable(DumpState(r.app)) << '\n'; return kGoOn; }},
+        {"prefs", {}, {}, {}, kInput, false, nullptr, Prefs},
+        {"log", {}, {}, {}, kInput, false, nullptr, PrintLog},
+        {"shot", {Word}, {}, {}, kInput, false, nullptr, Shot},
+        {"quit", {}, {}, {}, kInput, false, nullptr, [](Running&) { return Outcome(0); }},
+        {"ads", {Word}, {Word, Word}, {}, kDirect, false, CheckAdsLine, Ads},
+        // Read before the game boots (StartsAtLoading).
+        {"loading", {}, {}, {}, kInput, false, CheckLoadingLine, [](Running&) { return kGoOn; }},
+        {"waitgame", {}, {}, {}, kInput, false, nullptr, WaitGame},
+        {"events", {}, {Int}, {}, kInput, false, nullptr, Events},
+        {"screen", {Int, Int}, {}, {{0, kMinScreenPixels, kMaxScreenPixels}, {1, kMinScreenPixels, kMaxScreenPixels}},
+         kInput, false, nullptr,
+         [](Running& r) {
+             engine::Screen::SetOutputSize(static_cast<int>(I(r.c.args[0])), static_cast<int>(I(r.c.args[1])));
+             return kGoOn;
+         }},
+    };
+    return k;
+}
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& c : Commands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+/// Empty when every numeric argument of `c` is within its bounds.
+std::string CheckBounds(const Command& command, const ScriptCommand& c) {
+    for (const Bound& b : command.bounds) {
+        if (b.arg >= c.args.size()) continue;
+        double v = 0;
+        if (!ParseFloat(c.args[b.arg], v)) continue;  // the type check has spoken
+        if (v < b.lo || v > b.hi)
+            return "'" + c.name + "': " + c.args[b.arg] + " is out of range (" + Shown(b.lo) + " to " +
+                   Shown(b.hi) + ")";
+    }
+    return {};
 }
 
 }  // namespace
@@ -271,47 +410,33 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
         c.line = lineNo;
         if (!(words >> c.name) || c.name[0] == '#') continue;
         for (std::string w; words >> w;) c.args.push_back(w);
-        auto it = Commands().find(c.name);
+        const Command* command = FindCommand(c.name);
         auto where = [&] { return "line " + std::to_string(lineNo) + ": "; };
-        if (it == Commands().end()) {
+        if (!command) {
             error = where() + "unknown command '" + c.name + "'";
             return std::nullopt;
         }
-        const Signature& sig = it->second;
-        if (c.args.size() < sig.required.size()) {
+        if (c.args.size() < command->required.size()) {
             error = where() + "'" + c.name + "' is missing an argument";
             return std::nullopt;
         }
-        if (c.args.size() > sig.required.size() + sig.optional.size()) {
+        if (c.args.size() > command->required.size() + command->optional.size()) {
             error = where() + "'" + c.name + "' has too many arguments";
             return std::nullopt;
         }
         for (size_t i = 0; i < c.args.size(); ++i) {
-            Arg a = i < sig.required.size() ? sig.required[i] : sig.optional[i - sig.required.size()];
+            Arg a = i < command->required.size() ? command->required[i]
+                                                 : command->optional[i - command->required.size()];
             if (std::string why = CheckArg(a, c.args[i]); !why.empty()) {
                 error = where() + "'" + c.name + "': " + why;
                 return std::nullopt;
             }
         }
-        if (c.name == "loading" && !out.empty()) {
-            error = where() + "'loading' must be the first command";
-            return std::nullopt;
-        }
-        if (std::string why = CheckLimits(c); !why.empty()) {
+        std::string why = command->check ? command->check(c, out.empty()) : std::string();
+        if (why.empty()) why = CheckBounds(*command, c);
+        if (!why.empty()) {
             error = where() + why;
             return std::nullopt;
-        }
-        if (c.name == "press") {
-            if (std::string why = CheckPress(c.args[0], c.args[1]); !why.empty()) {
-                error = where() + why;
-                return std::nullopt;
-            }
-        }
-        if (c.name == "ads") {
-            if (std::string why = AdsCommands::Check(c.args); !why.empty()) {
-                error = where() + why;
-                return std::nullopt;
-            }
         }
         out.push_back(std::move(c));
     }
@@ -333,120 +458,14 @@ int ScriptRunner::Run(GameApp& app, const std::vector<ScriptCommand>& commands, 
     platform::Tasks::WaitIdle(kSettleLimit);
     HeldLaunches held;
     for (const ScriptCommand& c : commands) {
-        const auto& a = c.args;
-        const std::string& n = c.name;
-        // Input, frames and the background reach the recording on their own;
-        // what else acts on the game goes into it as the command itself.
-        if (ActsOnTheGameDirectly(n)) app.RecordCommand(CommandLine(c));
-        GameManager* gm = app.board();
-        const bool needsGame = n == "press" || n == "place";
-        if (needsGame && !gm) {
-            err << "line " << c.line << ": " << n << ": the game scene is not up yet (add waitgame)\n";
+        const Command& command = *FindCommand(c.name);  // Parse let only known commands through
+        if (command.reach == Reach::ActsDirectly) app.RecordCommand(CommandLine(c));
+        if (command.needsGame && !app.board()) {
+            err << "line " << c.line << ": " << c.name << ": the game scene is not up yet (add waitgame)\n";
             return 3;
         }
-        if (n == "loading") {
-            // Read before the game boots (StartsAtLoading).
-        } else if (n == "waitgame" || (n == "play" && !gm)) {
-            if (!WaitForGame(app)) {
-                err << "line " << c.line << ": " << n << ": the loading screen did not let the game in\n";
-                return 3;
-            }
-            gm = app.board();
-        }
-        if (n == "frames") {
-            Frames(app, I(a[0]));
-        } else if (n == "wait") {
-            // 0.3 s is 18 frames, not 19: drop the rounding noise of S × 60.
-            Frames(app, static_cast<long long>(std::ceil(F(a[0]) * 60.0 - 1e-6)));
-        } else if (n == "down") {
-            engine::Input::Feed(engine::PointerPhase::Down, OnOutput(a));
-        } else if (n == "move") {
-            engine::Input::Feed(engine::PointerPhase::Move, OnOutput(a));
-        } else if (n == "up") {
-            engine::Input::Feed(engine::PointerPhase::Up, engine::Input::mousePosition());
-        } else if (n == "key") {
-            engine::Input::KeyDown(a[0]);
-        } else if (n == "press") {
-            // Only what a finger could reach: a press that cannot land is the
-            // script's fault or the game's, and either way the run stops here.
-            ButtonReach r = FindForFinger(a[0], a[1]);
-            if (!r.check.reachable()) {
-                err << "line " << c.line << ": " << r.why << '\n';
-                return 3;
-            }
-            Tap(r.check);
-        } else if (n == "pause") {
-            app.Pause(true);
-        } else if (n == "resume") {
-            app.Pause(false);
-        } else if (n == "play") {
-            if (!HomeIsOpen()) {
-                app.RecordCommand("play");
-                gm->Play();
-            } else {
-                ButtonReach r = FindForFinger("Home", "OnPlayClick");
-                int waited = 0;
-                // The home pop-up may still be opening behind the shield.
-                while (r.button && !r.check.reachable() && waited < kPlayWaitFrames) {
-                    Step(app);
-                    ++waited;
-                    r = FindForFinger("Home", "OnPlayClick");
-                }
-                if (!r.check.reachable()) {
-                    err << "line " << c.line << ": play: the home pop-up's play button cannot be reached (" << r.why
-                        << ")\n";
-                    return 3;
-                }
-                Tap(r.check);
-                for (waited = 0; HomeIsOpen() && waited < kPlayWaitFrames; ++waited) Step(app);
-                if (HomeIsOpen()) {
-                    err << "line " << c.line << ": play: the home pop-up did not close\n";
-                    return 3;
-                }
-            }
-        } else if (n == "place") {
-            float rot = a.size() > 3 ? static_cast<float>(F(a[3])) : 0.0f;
-            gm->RestoreBlock({static_cast<float>(F(a[1])), static_cast<float>(F(a[2])), 0}, {0, 0, rot},
-                             static_cast<int>(I(a[0])));
-        } else if (n == "pref") {
-            long long v;
-            if (ParseInt(a[1], v) && v >= INT32_MIN && v <= INT32_MAX)
-                engine::Preferences::SetInt(a[0], static_cast<int>(v));
-            else
-                engine::Preferences::SetString(a[0], a[1]);
-        } else if (n == "state") {
-            out << Printable(DumpState(app)) << '\n';
-        } else if (n == "prefs") {
-            nlohmann::ordered_json j = nlohmann::ordered_json::object();
-            for (const auto& [k, v] : engine::Preferences::Snapshot()) j[k] = v;
-            out << Printable(j) << '\n';
-        } else if (n == "log") {
-            nlohmann::ordered_json j = nlohmann::ordered_json::array();
-            for (const auto& l : engine::Log::TakeNew())
-                j.push_back({{"level", engine::ToString(l.level)}, {"text", l.text}});
-            out << Printable(j) << '\n';
-        } else if (n == "shot") {
-            std::string why;
-            if (!app.Screenshot(a[0], &why)) {
-                err << "line " << c.line << ": screenshot failed: " << why << '\n';
-                return 3;
-            }
-        } else if (n == "ads") {
-            std::string why;
-            if (!AdsCommands::Run(a, why)) {
-                err << "line " << c.line << ": " << why << '\n';
-                return 3;
-            }
-        } else if (n == "screen") {
-            engine::Screen::SetOutputSize(static_cast<int>(I(a[0])), static_cast<int>(I(a[1])));
-        } else if (n == "events") {
-            size_t count = a.empty() ? kDefaultEventCount : static_cast<size_t>(I(a[0]));
-            nlohmann::json j = nlohmann::json::array();
-            for (const auto& e : platform::EventLog::Last(count)) j.push_back(e);
-            out << j.dump() << '\n';
-        } else if (n == "quit") {
-            break;
-        }
+        Running run{app, out, err, c};
+        if (Outcome status = command.run(run)) return *status;
         out.flush();
     }
     return 0;

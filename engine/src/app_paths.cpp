@@ -23,6 +23,7 @@ namespace {
 // Data-folder callers include ads callbacks that may arrive off the main thread.
 std::mutex g_mutex;
 std::string g_overridePath;
+std::string g_productFolder = AppPaths::kUnnamedProduct;
 std::optional<std::string> g_resolvedPath;
 bool g_pathUsable = true;
 
@@ -40,11 +41,11 @@ std::string Env(const char* name) {
 std::string DefaultDataPath() {
     // XDG says relative values are to be ignored.
     std::string xdg = Env("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg[0] == '/') return xdg + "/pellix3d";
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/" + g_productFolder;
     std::string home = Env("HOME");
-    if (!home.empty()) return home + "/.local/share/pellix3d";
-    Log::Warning("Neither XDG_DATA_HOME nor HOME is set; keeping game data in ./pellix3d");
-    return "pellix3d";
+    if (!home.empty()) return home + "/.local/share/" + g_productFolder;
+    Log::Warning("Neither XDG_DATA_HOME nor HOME is set; keeping game data in ./" + g_productFolder);
+    return g_productFolder;
 }
 
 std::string StripTrailingSlashes(std::string dir) {
@@ -138,6 +139,18 @@ std::string LanguageFromLocale(const std::string& locale) {
 void AppPaths::SetPersistentDataPath(std::string dir) {
     std::lock_guard lock(g_mutex);
     g_overridePath = StripTrailingSlashes(std::move(dir));
+    g_resolvedPath.reset();
+    g_pathUsable = true;
+}
+
+void AppPaths::SetProductFolder(std::string name) {
+    // One plain folder name: the product's data must not land beside it.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        Log::Error("'" + name + "' is not a folder name for the product's data; keeping " + kUnnamedProduct);
+        name = kUnnamedProduct;
+    }
+    std::lock_guard lock(g_mutex);
+    g_productFolder = std::move(name);
     g_resolvedPath.reset();
     g_pathUsable = true;
 }

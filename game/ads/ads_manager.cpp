@@ -6,7 +6,7 @@
 #include "game/ads/loading_overlay.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/board/game_manager.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 #include "platform/iron_source.h"
 
 namespace pellix {

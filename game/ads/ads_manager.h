@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/routine.h"
-#include "game/ads/ads_types.h"
+#include "game/core/ads_types.h"
 #include "game/ads/base_adapter_config.h"
 #include "game/core/scene_singleton.h"
 #include "platform/sdk_event.h"

@@ -15,7 +15,7 @@
 
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "game/ads/ads_types.h"
+#include "game/core/ads_types.h"
 #include "game/ads/base_adapter_config.h"
 #include "platform/sdk_event.h"
 

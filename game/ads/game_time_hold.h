@@ -14,6 +14,15 @@ public:
     /// pop-up, the other hold) holds it. Main thread only.
     static void Set(TimeHolder holder, bool held);
     static bool IsHeld(TimeHolder holder);
+
+    /// The keeper of game time: the screen state machine, which sits above
+    /// the ads, so the composition hands it in. Unset, a hold goes nowhere
+    /// and nothing is held.
+    struct Keeper {
+        void (*hold)(const char* holder, bool held) = nullptr;
+        bool (*isHeld)(const char* holder) = nullptr;
+    };
+    static void SetKeeper(Keeper keeper);
 };
 
 }  // namespace pellix

@@ -7,7 +7,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/core/services.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 
 namespace pellix {
 

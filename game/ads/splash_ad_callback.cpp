@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "game/core/services.h"
 #include "game/persistence/game_data.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 
 namespace pellix {
 

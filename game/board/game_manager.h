@@ -13,7 +13,7 @@
 #include "engine/math.h"
 #include "engine/render_components.h"
 #include "engine/tween.h"
-#include "engine/ui_image.h"
+#include "engine/ui/image.h"
 #include "game/board/block_color.h"
 #include "game/board/gpool_manager.h"
 #include "game/core/scene_singleton.h"
@@ -48,7 +48,7 @@ public:
     static constexpr float TIME_TO_DROP = 3.0f;
 
     // ---- Scene references and tuning -------------------------------------
-    engine::UiImage* ImageCoutDown = nullptr;
+    engine::ui::Image* ImageCoutDown = nullptr;
     const ObjectTemplate* ComboEffect = nullptr;
     const ObjectTemplate* BlockTemplate = nullptr;
     engine::Vec3 InitPos{0, 9.2f, 0};

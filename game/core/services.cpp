@@ -1,6 +1,6 @@
 #include "game/core/services.h"
 
-#include "game/services/rating_cotroller.h"
+#include "game/core/store_page.h"
 
 namespace pellix {
 
@@ -48,9 +48,9 @@ void Services::TrackAdsComplete(AdsType type, const std::string& reason) {
 
 // The store page and the stored mark are the device's own, with or without
 // play services behind them.
-bool Services::IsRated() { return RatingCotroller::isRated(); }
+bool Services::IsRated() { return StorePage::IsRated(); }
 
-void Services::Rate() { RatingCotroller::Rate(); }
+void Services::Rate() { StorePage::Rate(); }
 
 Services& Services::Get() { return *Installed(); }
 

@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ads/ads_types.h"
+#include "game/core/ads_types.h"
 
 namespace pellix {
 

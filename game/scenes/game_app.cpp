@@ -17,6 +17,7 @@
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
+#include "game/ads/game_time_hold.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/ads/splash_ad_callback.h"
 #include "game/audio_ui/audio_system.h"
@@ -28,10 +29,12 @@
 #include "game/scenes/game_scene.h"
 #include "game/core/services.h"
 #include "game/scenes/loading_scene.h"
+#include "game/screens/sign_in_notice.h"
+#include "game/screens/state_manager.h"
 #include "game/services/firebase_instance.h"
 #include "game/services/firebase_messaging.h"
 #include "game/services/firebase_remote_config_mgr.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 #include "game/services/game_services.h"
 #include "game/services/google_player_service_mgr.h"
 #include "game/services/rating_cotroller.h"
@@ -57,6 +60,21 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     FirebaseRemoteConfigMgr::Reset();
     FirebaseMessaging::Reset();
     TrackingManager::ResetStatics();
+    // The ads and the services sit below the screens: these are the screens'
+    // answers to them.
+    GameTimeHold::SetKeeper({
+        [](const char* holder, bool held) {
+            if (StateManager::IsInstanceValid()) StateManager::instance()->HoldTime(holder, held);
+        },
+        [](const char* holder) {
+            if (!StateManager::IsInstanceValid()) return false;
+            std::vector<std::string> holders = StateManager::instance()->TimeHolders();
+            return std::find(holders.begin(), holders.end(), holder) != holders.end();
+        }});
+    GooglePlayerServiceMgr::SetScreens({&SignInNotice::Show, [] {
+        if (StateManager* screens = StateManager::instance())
+            screens->LoadPopup(GooglePlayerServiceMgr::kLeaderboardPopup, true);
+    }});
     // Installed before the scene is built, so that the board's start-up reaches them.
     if (options.makeServices) Services::Install(options.makeServices());
     else Services::Install(options.gameServices ? std::make_unique<GameServices>(nullptr) : nullptr);

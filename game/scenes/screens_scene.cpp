@@ -14,7 +14,6 @@
 #include "game/scenes/ui_widgets.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
-#include "game/screens/placeholder_popup.h"
 #include "game/screens/screen_catalog.h"
 #include "game/screens/shop_hammer.h"
 #include "game/screens/shop_hammer_color.h"
@@ -85,13 +84,6 @@ const ObjectTemplate* ScreensScene::FlyingCoinTemplate() { return &kFlyingCoin; 
 const ObjectTemplate* ScreensScene::PiggyBankCoinTemplate() { return &kPiggyBankCoin; }
 const ObjectTemplate* ScreensScene::DiamondTemplate() { return &kDiamond; }
 
-std::string ScreensScene::PlaceholderTitle(const std::string& name) {
-    static const std::map<std::string, std::string> kTitles = {
-    };
-    auto it = kTitles.find(name);
-    return it == kTitles.end() ? name : it->second;
-}
-
 StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     world.BeginBuild();
     world.CreateObject("EventSystem")->AddComponent<engine::ui::UiSystem>();
@@ -114,10 +106,6 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     std::vector<CoinHolder*> roundHolders;
     std::vector<PiggyBankButton*> roundPiggies;
     BuildRoundScreens(world, manager->popups, roundHolders, roundPiggies);
-    for (const ScreenEntry& e : ScreenCatalog::All()) {
-        if (!e.popup || manager->FindPopupByName(e.name)) continue;
-        manager->popups.push_back(BuildPlaceholder(world, e.name));
-    }
     manager->CoinHolders = {game->CoinHolder, home->CoinHolder};
     manager->CoinHolders.push_back(shopHammer->CoinHolder);
     manager->CoinHolders.push_back(shopHammerColor->CoinHolder);
@@ -304,23 +292,6 @@ PiggyBankButton* ScreensScene::BuildPiggyButton(Transform& parent, Vec2 anchor, 
     button->Progress = progress;
     button->UpdateProgress();
     return button;
-}
-
-GameState* ScreensScene::BuildPlaceholder(engine::World& world, const std::string& name) {
-    GameObject* root = W::Screen(world, name);
-    Transform& t = root->transform();
-    auto* popup = root->AddComponent<PlaceholderPopup>();
-    popup->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    popup->background = W::Backdrop(t);
-    RectTransform* card = W::Card(t, "Panel", {800, 620}, PlaceholderTitle(name), W::kPurple);
-    popup->moveablePanel = card;
-    Transform& ct = card->transform();
-    W::Label(ct, "Soon", "Coming soon", W::kCentre, {0, 70}, {640, 90}, 56, W::kInk);
-    W::Label(ct, "Note", "This part of the game is on its way.", W::kCentre, {0, -6}, {660, 50},
-             32, W::kInkSoft);
-    W::TextButton(ct, "CloseButton", W::kBottom, {0, 120}, {420, 120}, W::kBlue, "CLOSE", 54,
-                  "OnCloseClicked", [popup] { popup->OnCloseClicked(); });
-    return popup;
 }
 
 }  // namespace pellix

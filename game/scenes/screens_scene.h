@@ -44,9 +44,6 @@ public:
     static const ObjectTemplate* PiggyBankCoinTemplate();
     static const ObjectTemplate* DiamondTemplate();
 
-    /// The title a pop-up shows while its own screen is not built yet.
-    static std::string PlaceholderTitle(const std::string& name);
-
 private:
     static StateGame* BuildGame(engine::World& world, GameManager* board);
     static StateHome* BuildHome(engine::World& world);
@@ -58,7 +55,6 @@ private:
     static ShopHammerColor* BuildShopHammerColor(engine::World& world);
     static StateShop* BuildShop(engine::World& world);
     static GameState* BuildLeaderboard(engine::World& world);
-    static GameState* BuildPlaceholder(engine::World& world, const std::string& name);
     /// Continue, game over, new best, terminate, start-from, compliment and
     /// rating; their coin counters and piggy bank buttons go to the lists.
     static void BuildRoundScreens(engine::World& world, std::vector<GameState*>& popups,

@@ -33,10 +33,7 @@ void BoosterShop::Buy(int price, int amount) {
         StateManager::instance()->LoadPopup("Shop", true);
         return;
     }
-    if (CoinHolder)
-        CoinHolder->DecreaseGem(-price);
-    else
-        GameData::IncreaseGem(-price);
+    CoinHolder::Spend(CoinHolder, price);
     AddStock(amount);
     ShowStock();
 }

@@ -27,6 +27,16 @@ void CoinHolder::SetShown(bool shown) {
     Group->interactable = shown;
 }
 
+void CoinHolder::Credit(CoinHolder* holder, int coins) {
+    if (holder) holder->IncreaseGem(coins);
+    else GameData::IncreaseGem(coins);
+}
+
+void CoinHolder::Spend(CoinHolder* holder, int price) {
+    if (holder) holder->DecreaseGem(-price);
+    else GameData::IncreaseGem(-price);
+}
+
 void CoinHolder::IncreaseGem(int volume) {
     GameData::IncreaseGem(volume);
     engine::Routines().Start(CountRoutine(volume, true), this);

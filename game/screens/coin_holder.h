@@ -39,6 +39,14 @@ public:
     /// negated): stores it, plays "coin_use" and counts over 0.3 s.
     void DecreaseGem(int volume);
 
+    /// Every payment and every reward of coins goes through these two: through
+    /// `holder` when the screen has its counter, else into the store alone,
+    /// so that no coin is lost for want of a counter shown.
+    /// Credits `coins` (`IncreaseGem`).
+    static void Credit(CoinHolder* holder, int coins);
+    /// Takes `price` coins (`DecreaseGem`); the caller has checked the balance.
+    static void Spend(CoinHolder* holder, int price);
+
     /// Coins in flight right now (tests).
     int FlyingCount() const { return flying_; }
 

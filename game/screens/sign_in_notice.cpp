@@ -1,7 +1,7 @@
 #include "game/screens/sign_in_notice.h"
 
 #include "engine/time.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 
 namespace pellix {
 

@@ -49,8 +49,7 @@ void StateCompliment::Leave(int coins) {
     screens->ExitPopUp(*this);
     DirectTo();
     pellix::CoinHolder* holder = screens->StateGame ? screens->StateGame->CoinHolder : nullptr;
-    if (holder) holder->IncreaseGem(coins);
-    else GameData::IncreaseGem(coins);
+    CoinHolder::Credit(holder, coins);
 }
 
 void StateCompliment::OnNoThanksClicked() {

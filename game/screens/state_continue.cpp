@@ -72,8 +72,7 @@ void StateContinue::OnCoinContinueClicked() {
     }
     if (!Settle()) return;
     Services::Get().TrackEvent("continueWithCoin", {{"price", price}});
-    if (CoinHolder) CoinHolder->DecreaseGem(-price);
-    else GameData::IncreaseGem(-price);
+    CoinHolder::Spend(CoinHolder, price);
     CloseAfter(0.3f, [] {
         engine::Tweens().DelayedCall(0.5f, [] { GameManager::instance()->OnContinue(); }, Clock::Real);
     });

@@ -48,8 +48,7 @@ void StateEndWithHighScore::Update() {
 void StateEndWithHighScore::Claim(int coins) {
     if (!Settle()) return;
     StateManager::instance()->EnableShield();
-    if (CoinHolder) CoinHolder->IncreaseGem(coins);
-    else GameData::IncreaseGem(coins);
+    CoinHolder::Credit(CoinHolder, coins);
     CloseAfter(1.3f, [] { StateManager::instance()->LoadPopup("GameOver", true); });
 }
 

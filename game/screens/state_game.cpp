@@ -147,7 +147,7 @@ void StateGame::OnPiggyBankFreeCoinClicked() {
     Services::Get().ShowRewardVideo(
         [this, ticket = offer_.Ask()](bool success) {
             if (!success || !offer_.Settle(ticket)) return;
-            if (CoinHolder) CoinHolder->IncreaseGem(piggyBankPrize);
+            CoinHolder::Credit(CoinHolder, piggyBankPrize);
             HidePiggyFreeCoin(true);
         },
         "FreeCoinPiggy");

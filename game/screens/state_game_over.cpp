@@ -70,8 +70,7 @@ void StateGameOver::OnRestartClicked() {
 void StateGameOver::OnFreeCoinClickde() {
     Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
                                         if (!success) return;
-                                        if (CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
-                                        else GameData::IncreaseGem(Constant::VIDEO_COIN);
+                                        CoinHolder::Credit(CoinHolder, Constant::VIDEO_COIN);
                                     }),
                                     "FreeCoinEnd");
 }

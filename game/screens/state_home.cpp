@@ -42,7 +42,7 @@ void StateHome::OnShopClicked() { StateManager::instance()->LoadPopup("Shop", tr
 
 void StateHome::OnFreeCoinClicked() {
     Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
-                                        if (success && CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
+                                        if (success) CoinHolder::Credit(CoinHolder, Constant::VIDEO_COIN);
                                     }),
                                     "homeFreeCoin");
 }

@@ -5,7 +5,7 @@
 #include "game/core/build_config.h"
 #include "game/core/extension_methods.h"
 #include "game/screens/state_manager.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 #include "platform/play_games.h"
 
 namespace pellix {

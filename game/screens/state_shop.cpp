@@ -38,7 +38,7 @@ void StateShop::OnCloseClicked() { StateManager::instance()->ExitPopUp(*this); }
 void StateShop::OnFreevideoClicked() {
     Services::Get().ShowRewardVideo(ForThisOpening([this](bool success) {
                                         if (!success || !OfferShown()) return;
-                                        if (CoinHolder) CoinHolder->IncreaseGem(Constant::VIDEO_COIN);
+                                        CoinHolder::Credit(CoinHolder, Constant::VIDEO_COIN);
                                         if (engine::GameObject* offer = OfferOf(VideoReward))
                                             offer->SetActive(false);
                                     }),

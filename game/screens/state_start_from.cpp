@@ -46,8 +46,7 @@ void StateStartFrom::OnCoinBoostClicked() {
         return;
     }
     if (!Settle()) return;
-    if (CoinHolder) CoinHolder->DecreaseGem(-BOOST_PRICE);
-    else GameData::IncreaseGem(-BOOST_PRICE);
+    CoinHolder::Spend(CoinHolder, BOOST_PRICE);
     Boost();
 }
 

@@ -1,10 +1,8 @@
 #include "game/services/google_player_service_mgr.h"
 
 #include "game/core/build_config.h"
+#include "game/core/game_event_log.h"
 #include "game/persistence/game_data.h"
-#include "game/screens/sign_in_notice.h"
-#include "game/screens/state_manager.h"
-#include "game/services/game_event_log.h"
 #include "platform/play_games.h"
 
 namespace pellix {
@@ -12,6 +10,11 @@ namespace pellix {
 using platform::PlayGames;
 
 namespace {
+GooglePlayerServiceMgr::Screens& TheScreens() {
+    static GooglePlayerServiceMgr::Screens screens;
+    return screens;
+}
+
 void RememberSignIn(bool ok) {
     if (ok) GameData::LoginLB();
     else GameData::NotLoginLB();
@@ -29,7 +32,7 @@ void GooglePlayerServiceMgr::SignIn() { PlayGames::Authenticate(RememberSignIn);
 void GooglePlayerServiceMgr::SignIn01() {
     PlayGames::Authenticate([](bool ok) {
         RememberSignIn(ok);
-        SignInNotice::Show(ok);
+        if (TheScreens().signInAnswered) TheScreens().signInAnswered(ok);
     });
 }
 
@@ -54,11 +57,13 @@ void GooglePlayerServiceMgr::ShowLeaderboardsUI() {
         SignIn01();
         return;
     }
-    StateManager* screens = StateManager::instance();
-    if (screens && PlayGames::ShowLeaderboardUI())
-        screens->LoadPopup(kLeaderboardPopup, true);
+    const Screens& screens = TheScreens();
+    if (screens.openLeaderboard && PlayGames::ShowLeaderboardUI())
+        screens.openLeaderboard();
     else
         GameEventLog::sessionFlag = true;  // nothing opened, so nothing returns
 }
+
+void GooglePlayerServiceMgr::SetScreens(Screens screens) { TheScreens() = screens; }
 
 }  // namespace pellix

@@ -31,6 +31,17 @@ public:
     /// open them). Either way the return from the service's screens shows no
     /// foreground interstitial.
     static void ShowLeaderboardsUI();
+
+    /// What the screens show around the service's own screens. The screens
+    /// sit above the services, so the composition hands these in; unset,
+    /// nothing is shown.
+    struct Screens {
+        /// The banner that tells how a sign-in from the button went.
+        void (*signInAnswered)(bool signedIn) = nullptr;
+        /// The pop-up that stands for the service's leaderboard screen.
+        void (*openLeaderboard)() = nullptr;
+    };
+    static void SetScreens(Screens screens);
 };
 
 }  // namespace pellix

@@ -10,6 +10,7 @@
 
 #include "engine/routine.h"
 #include "game/core/scene_singleton.h"
+#include "game/core/store_page.h"
 #include "platform/review.h"
 
 namespace pellix {
@@ -17,19 +18,18 @@ namespace pellix {
 class RatingCotroller : public SceneSingleton<RatingCotroller> {
 public:
     static const char* TypeName() { return "RatingCotroller"; }
-    static constexpr const char* kRateKey = "rate";
-    static constexpr const char* kStorePagePath = "/store/apps/details?id={0}";
+    static constexpr const char* kRateKey = StorePage::kRateKey;
+    static constexpr const char* kStorePagePath = StorePage::kPath;
 
     std::unique_ptr<platform::ReviewManager> _reviewManager;
     std::optional<platform::ReviewInfo> _playReviewInfo;
 
     void Start() override;
 
-    static void Rate();
-    static bool isRated();
-    static void RedirectRate();
-    /// The store page of this application (build configuration).
-    static std::string StorePageUrl();
+    static void Rate() { StorePage::Rate(); }
+    static bool isRated() { return StorePage::IsRated(); }
+    static void RedirectRate() { StorePage::Open(); }
+    static std::string StorePageUrl() { return StorePage::Url(); }
     /// Starts the in-app review flow; it runs across frames.
     void InAppRateAndroid();
 

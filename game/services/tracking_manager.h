@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/core/scene_singleton.h"
-#include "game/ads/ads_types.h"
+#include "game/core/ads_types.h"
 #include "game/services/ianalytic.h"
 
 namespace pellix {

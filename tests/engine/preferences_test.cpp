@@ -375,6 +375,7 @@ protected:
     }
     void TearDown() override {
         AppPaths::SetPersistentDataPath("");
+        AppPaths::SetProductFolder(AppPaths::kUnnamedProduct);
         DeviceInfo::Reset();
     }
     TempDir dir;
@@ -384,13 +385,15 @@ protected:
 TEST_F(AppPathsTest, DefaultFolderFollowsXdgThenHomeAndIsCreated) {
     std::string xdg = (dir.path / "xdg").string();
     std::string home = (dir.path / "home").string();
+    // The folder is the one the application names, not one the engine knows.
+    AppPaths::SetProductFolder("some-product");
     struct Case {
         const char* xdg;
         std::string expected;
-    } cases[] = {{xdg.c_str(), xdg + "/pellix3d"},
-                 {"", home + "/.local/share/pellix3d"},
-                 {"relative/dir", home + "/.local/share/pellix3d"},
-                 {nullptr, home + "/.local/share/pellix3d"}};
+    } cases[] = {{xdg.c_str(), xdg + "/some-product"},
+                 {"", home + "/.local/share/some-product"},
+                 {"relative/dir", home + "/.local/share/some-product"},
+                 {nullptr, home + "/.local/share/some-product"}};
     EnvGuard homeGuard("HOME", home.c_str());
     for (const auto& c : cases) {
         EnvGuard xdgGuard("XDG_DATA_HOME", c.xdg);
@@ -402,6 +405,18 @@ TEST_F(AppPathsTest, DefaultFolderFollowsXdgThenHomeAndIsCreated) {
     AppPaths::SetPersistentDataPath((dir.path / "opt" / "data/").string());
     EXPECT_EQ(AppPaths::PersistentDataPath(), (dir.path / "opt" / "data").string());
     EXPECT_TRUE(fs::is_directory(dir.path / "opt" / "data"));
+}
+
+TEST_F(AppPathsTest, AProductFolderThatIsNotOneFolderNameIsRefused) {
+    std::string home = (dir.path / "home").string();
+    EnvGuard homeGuard("HOME", home.c_str());
+    EnvGuard xdgGuard("XDG_DATA_HOME", nullptr);
+    for (const char* bad : {"", "..", "a/b", "/abs"}) {
+        AppPaths::SetProductFolder("some-product");
+        AppPaths::SetProductFolder(bad);
+        EXPECT_EQ(AppPaths::PersistentDataPath(), home + "/.local/share/" + AppPaths::kUnnamedProduct) << bad;
+        EXPECT_TRUE(LogHasErrorContaining("is not a folder name for the product's data")) << bad;
+    }
 }
 
 TEST_F(AppPathsTest, FolderThatCannotBeMadeIsReported) {

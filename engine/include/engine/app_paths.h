@@ -12,8 +12,16 @@ public:
     /// text goes back to the desktop default. The folder is made on next use.
     static void SetPersistentDataPath(std::string dir);
 
+    /// The name of the product's own folder in the user's data folder, given
+    /// by the application before anything is stored. Until it is, or when
+    /// `name` is not one plain folder name (the error log says so), the
+    /// default folder is named kUnnamedProduct.
+    static void SetProductFolder(std::string name);
+    static constexpr const char* kUnnamedProduct = "unnamed-product";
+
     /// The persistent data folder, without a trailing "/". Default on the
-    /// desktop: $XDG_DATA_HOME/pellix3d, else $HOME/.local/share/pellix3d.
+    /// desktop: $XDG_DATA_HOME/PRODUCT, else $HOME/.local/share/PRODUCT, for
+    /// the product folder given to `SetProductFolder`.
     /// The folder (and its parents) is created on first use; when that fails the
     /// path is still returned, the reason goes to the error log once, and
     /// `PersistentDataPathUsable()` answers false.

@@ -4,7 +4,7 @@
 
 #include "engine/object.h"
 #include "engine/tween.h"
-#include "engine/ui_image.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 
@@ -64,7 +64,7 @@ inline Tween DOFade(Color& field, float alpha, float duration, Clock clock) {
         .SetTarget(&field);
 }
 
-inline Tween DOFillAmount(UiImage& image, float end, float duration, Clock clock) {
+inline Tween DOFillAmount(ui::Image& image, float end, float duration, Clock clock) {
     return DOFloat(image.fillAmount, end, duration, clock);
 }
 

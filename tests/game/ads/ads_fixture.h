@@ -12,7 +12,7 @@
 #include "board_fixture.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ironsource_adapter.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 #include "game/services/game_services.h"
 #include "platform/iron_source.h"
 

@@ -8,7 +8,9 @@
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/coin_holder.h"
+#include "game/board/constant.h"
 #include "game/screens/state_home.h"
+#include "game/screens/state_shop.h"
 
 namespace pellix::testing {
 namespace {
@@ -77,6 +79,26 @@ TEST_F(CoinHolderTest, OverlappingChangesEachEndOnTheStoredBalance) {
     Seconds(2);
     EXPECT_EQ(Shown(), "30");
     EXPECT_EQ(GameData::GetGem(), 30);
+}
+
+// A screen that lost its counter still pays: the reward goes into the store.
+TEST_F(CoinHolderTest, AVideoRewardIsKeptOnAScreenWithoutItsCounter) {
+    services->isRewardAvailable = [] { return true; };
+    services->showRewardVideo = [](Services::AdResult done, const std::string&) { done(true); };
+    struct Case {
+        const char* screen;
+        const char* handler;
+    };
+    int expected = 0;
+    for (Case c : {Case{"Home", "OnFreeCoinClicked"}, Case{"Shop", "OnFreevideoClicked"}}) {
+        if (std::string(c.screen) != "Home") sm->LoadPopup(c.screen, true);
+        Seconds(0.5f);
+        if (auto* home = Screen<StateHome>(c.screen)) home->CoinHolder = nullptr;
+        if (auto* shop = Screen<StateShop>(c.screen)) shop->CoinHolder = nullptr;
+        ASSERT_TRUE(Press(c.screen, c.handler));
+        expected += Constant::VIDEO_COIN;
+        EXPECT_EQ(GameData::GetGem(), expected) << c.screen;
+    }
 }
 
 }  // namespace

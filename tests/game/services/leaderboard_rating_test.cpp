@@ -10,7 +10,7 @@
 #include "game/screens/state_home.h"
 #include "game/screens/state_leaderboard.h"
 #include "game/screens/state_manager.h"
-#include "game/services/game_event_log.h"
+#include "game/core/game_event_log.h"
 #include "game/services/google_player_service_mgr.h"
 #include "game/services/rating_cotroller.h"
 #include "platform/play_games.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/log.h"
+#include "game/core/a.h"

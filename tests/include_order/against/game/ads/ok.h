@@ -1,0 +1,3 @@
+#pragma once
+#include "game/core/a.h"
+#include "game/audio_ui/d.h"
