@@ -80,6 +80,7 @@ TEST_P(AdsLateReward, ARewardAfterTheClosePaysWithinTheGracePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Network, AdsLateReward,
                          ::testing::Values(LateReward{"HalfASecondLate", 0.5, 100},
+                                           LateReward{"JustInsideTheGrace", 0.99, 100},
                                            LateReward{"TooLate", 1.6, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -255,6 +256,7 @@ TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
     auto d = Dir("bad-file");
     std::ofstream(d / "empty.json");
     std::ofstream(d / "blank.json") << " \n\t\n";
+    std::ofstream(d / "broken.json") << "{\"latency\": 0.5,\n \"seed\": x}";
     struct Case {
         std::string path;
         const char* said;
@@ -265,6 +267,7 @@ TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
         {(d / "missing.json").string(), "No such file"},
         {(d / "empty.json").string(), "not a JSON object"},
         {(d / "blank.json").string(), "not a JSON object"},
+        {(d / "broken.json").string(), "at line 2, column 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
