@@ -23,6 +23,7 @@
 #include "engine/ui/finger.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/block.h"
+#include "game/board/block_index_controller.h"
 #include "game/board/constant.h"
 #include "game/board/game_manager.h"
 #include "game/core/extension_methods.h"
@@ -58,6 +59,8 @@ struct Broken {
 constexpr const char* kNoLock = "no lock";
 /// Frames that game time may stand still with nothing on screen to hold it.
 constexpr int kFreezeGrace = 90;
+/// Frames that one control may lie under another (an offer sliding in).
+constexpr int kCoverGrace = 36;
 constexpr const char* kLedger = "the ledger balances";
 constexpr const char* kShown = "what is shown is true";
 constexpr const char* kUncovered = "nothing covers a control";
@@ -587,10 +590,36 @@ private:
                 const bool resting = !b->IsShooting() && v.x * v.x + v.y * v.y < 0.01f;
                 savedBoard_.push_back({b->Index(), b->transform().position().x, b->transform().position().y, resting});
             }
+        savedScore_ = gm ? gm->Score() : 0;
+        if (auto b = CheckStoredBoard()) return Fail(*b);
         Say("quit and relaunch" + (savedBoard_.empty() ? std::string() : " (" + std::to_string(savedBoard_.size()) +
                                                                           " cubes stored)"));
         Quit();
         Launch();
+    }
+
+    /// The board stored when the game left the foreground holds every cube
+    /// of the board as it was, where it was.
+    std::optional<Broken> CheckStoredBoard() {
+        if (savedBoard_.empty()) return std::nullopt;
+        Json stored = Json::parse(GameData::GetGameData(), nullptr, false);
+        if (!stored.is_object() || !stored["blocks"].is_array())
+            return Broken{kShown, "the board stored at the quit cannot be read back"};
+        std::vector<Cube> left = savedBoard_;
+        for (const Json& b : stored["blocks"]) {
+            const int index = b.value("index", -1);
+            const float x = b.value("posX", 1e9f), y = b.value("posY", 1e9f);
+            auto it = std::find_if(left.begin(), left.end(), [&](const Cube& c) {
+                return c.index == index && std::fabs(c.x - x) < 1e-3f && std::fabs(c.y - y) < 1e-3f;
+            });
+            if (it == left.end())
+                return Broken{kShown, "the stored board holds a cube of index " + std::to_string(index) + " at (" +
+                                          Num(x) + ", " + Num(y) + ") that the board did not have"};
+            left.erase(it);
+        }
+        if (!left.empty())
+            return Broken{kShown, "the stored board lacks " + std::to_string(left.size()) + " of the board's cubes"};
+        return std::nullopt;
     }
 
     struct Cube {
@@ -611,17 +640,27 @@ private:
         if (std::find(open.begin(), open.end(), "Home") != open.end() || !gm->IsStarted()) return std::nullopt;
         std::vector<Cube> want;
         want.swap(savedBoard_);
+        // Equal cubes that the freeze of a pop-up kept apart at the quit may
+        // merge as soon as the board is back; points mark each such merge.
+        if (gm->Score() > savedScore_) {
+            if (gm->Blocks().size() > want.size() + 1)
+                return Broken{kShown, "the restored board has " + std::to_string(gm->Blocks().size()) +
+                                          " cubes where " + std::to_string(want.size()) + " were stored"};
+            return std::nullopt;
+        }
         std::vector<Cube> have;
         for (Block* b : gm->Blocks())
             if (b != gm->CurrentInitBlock())
                 have.push_back({b->Index(), b->transform().position().x, b->transform().position().y});
-        // Resting cubes first, so that a moving one of the same number does
-        // not take a resting one's match.
-        std::stable_sort(want.begin(), want.end(), [](const Cube& a, const Cube& b) { return a.resting > b.resting; });
+        // The board settles under physics from the moment it is back (a
+        // leaning tower falls), so cubes are held to their numbers here;
+        // where they lay is the stored text's business, checked at the quit.
+        // A range that moved up at the quit (a level up whose pop-up never
+        // came) takes the cubes below its new lowest number on the way back.
+        const int lowest = BlockIndexController::instance() ? BlockIndexController::instance()->BotLimit() : 0;
         for (const Cube& w : want) {
-            auto it = std::find_if(have.begin(), have.end(), [&](const Cube& h) {
-                return h.index == w.index && (!w.resting || (std::fabs(h.x - w.x) < 0.3f && std::fabs(h.y - w.y) < 0.3f));
-            });
+            if (w.index < lowest) continue;
+            auto it = std::find_if(have.begin(), have.end(), [&](const Cube& h) { return h.index == w.index; });
             if (it == have.end())
                 return Broken{kShown, "the stored board's cube of index " + std::to_string(w.index) + " at (" +
                                           Num(w.x) + ", " + Num(w.y) + ") is not on the restored board"};
@@ -662,7 +701,9 @@ private:
             return;
         }
         // One above the other over a column, high enough to clear the pile.
-        const int index = std::min(Constant::MAX_INDEX - 1, std::max(gm->HighestIndex(), 7) + Int(0, 2));
+        // High enough for the rating and the compliment, and now and then
+        // for the spawn range to move up (level up).
+        const int index = std::min(Constant::MAX_INDEX - 1, std::max(gm->HighestIndex() - 1, Int(7, 12)));
         const int column = Int(-2, 2);
         Say("place two " + std::to_string(index) + "s over column " + std::to_string(column));
         Cmd("place " + std::to_string(index) + " " + std::to_string(column) + " 7.5\nplace " + std::to_string(index) +
@@ -711,6 +752,9 @@ private:
         if (auto b = CheckFrozenTime(paused_)) return Fail(*b);
         if (auto b = CheckReachableControl([this](int n) { Frames(n); }); b && result_.ok) return Fail(*b);
         count(kUncovered);
+        // Something sliding in may pass over a button for a moment; a cover
+        // that stays is a fault.
+        for (int waited = 0; CheckUncovered() && waited < kCoverGrace && result_.ok; waited += 6) Frames(6);
         if (auto b = CheckUncovered()) return Fail(*b);
         count(kLedger);
         if (auto b = CheckLedger(before)) return Fail(*b);
@@ -905,6 +949,7 @@ private:
     std::string tapped_, spendsAt_;
     std::set<std::string> stepScreens_;
     std::vector<Cube> savedBoard_;
+    double savedScore_ = 0;
     std::deque<std::string> recentLog_;
 };
 
@@ -928,6 +973,7 @@ std::string CheckStanding(GameApp& app) {
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) app.Frame(GameApp::kHeadlessFrame);
     };
+    for (int waited = 0; CheckUncovered() && waited < kCoverGrace; ++waited) app.Frame(GameApp::kHeadlessFrame);
     for (auto check : {CheckFrozenTime(false), CheckReachableControl(frames), CheckUncovered(),
                        CheckShown(app, true, false), CheckLog(log)})
         if (check) return check->invariant + ": " + check->detail;

@@ -96,14 +96,14 @@ TEST(ExplorerTest, APlantedFaultStopsTheRunUnderItsInvariant) {
     }
 }
 
-// The seeds `make test` explores: every pop-up is entered and every button
-// tapped over them, and nothing breaks.
+// The seeds `make test` explores (chosen so that together they enter every
+// pop-up and tap every button): nothing breaks, and the coverage holds.
 TEST(ExplorerTest, TheCiSeedsEnterEveryPopupAndBreakNothing) {
     explore::Coverage all;
-    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+    for (std::uint64_t seed : {1u, 6u, 9u, 16u}) {
         explore::Options o;
         o.seed = seed;
-        o.steps = 1500;
+        o.steps = 2000;
         explore::Result r = explore::Run(o);
         EXPECT_TRUE(r.ok) << "seed " << seed << ": " << Explain(r);
         all.screens.insert(r.coverage.screens.begin(), r.coverage.screens.end());
