@@ -27,6 +27,7 @@
 #include "game/persistence/utility.h"
 #include "game/scenes/game_recorder.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/launch_settings.h"
 #include "game/core/services.h"
 #include "game/scenes/loading_scene.h"
 #include "game/screens/sign_in_notice.h"
@@ -136,16 +137,10 @@ void GameApp::BuildGameScene(engine::World& world) {
 }
 
 nlohmann::json GameOptions::LaunchSettings() const {
-    return {{"developmentKeys", developmentKeys},
-            {"safeAreaTop", safeAreaTop},
-            {"safeAreaBottom", safeAreaBottom},
-            {"gameServices", gameServices},
-            {"services", static_cast<bool>(makeServices)},
-            {"ads", adsSettings},
-            {"dependencyStatus", static_cast<int>(platform.dependencyStatus)},
-            {"signIn", platform.signInSucceeds},
-            {"reviewRequest", platform.reviewRequestSucceeds},
-            {"reviewLaunch", platform.reviewLaunchSucceeds}};
+    nlohmann::json launch = nlohmann::json::object();
+    for (const LaunchSetting& setting : LaunchSettingsTable())
+        if (setting.recorded()) setting.keep(*this, launch);
+    return launch;
 }
 
 bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string& error) {
@@ -157,29 +152,8 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
     if (launch.is_null()) return true;
     try {
         if (!launch.is_object()) throw std::runtime_error("not an object");
-        developmentKeys = launch.at("developmentKeys").get<bool>();
-        // Numbers are checked before they are converted: an out-of-range
-        // float does not fit the game's types.
-        const nlohmann::json& notch = launch.at("safeAreaTop");
-        if (!notch.is_number() || !(notch.get<double>() >= 0 && notch.get<double>() <= 960))
-            throw std::runtime_error("a notch of " + notch.dump() + " px");
-        safeAreaTop = static_cast<float>(notch.get<double>());
-        // Recordings from before the bottom inset have none.
-        const nlohmann::json& bottom = launch.value("safeAreaBottom", nlohmann::json(0.0));
-        if (!bottom.is_number() || !(bottom.get<double>() >= 0 && bottom.get<double>() <= 960))
-            throw std::runtime_error("a bottom inset of " + bottom.dump() + " px");
-        safeAreaBottom = static_cast<float>(bottom.get<double>());
-        gameServices = launch.at("gameServices").get<bool>();
-        if (!launch.at("services").get<bool>()) makeServices = nullptr;
-        adsSettings = launch.at("ads").get<std::string>();
-        const nlohmann::json& status = launch.at("dependencyStatus");
-        if (!status.is_number_integer() || status.get<std::int64_t>() < 0 ||
-            status.get<std::int64_t>() > static_cast<std::int64_t>(platform::firebase::DependencyStatus::UnavailableOther))
-            throw std::runtime_error("an unknown dependency status " + status.dump());
-        platform.dependencyStatus = static_cast<platform::firebase::DependencyStatus>(status.get<int>());
-        platform.signInSucceeds = launch.at("signIn").get<bool>();
-        platform.reviewRequestSucceeds = launch.at("reviewRequest").get<bool>();
-        platform.reviewLaunchSucceeds = launch.at("reviewLaunch").get<bool>();
+        for (const LaunchSetting& setting : LaunchSettingsTable())
+            if (setting.recorded()) setting.take(setting, *this, launch);
         if (launch.contains("remoteFetch")) {
             const nlohmann::json& fetch = launch["remoteFetch"];
             const std::string outcome = fetch.at("outcome").get<std::string>();
