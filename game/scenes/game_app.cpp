@@ -18,11 +18,15 @@
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
 #include "game/ads/game_time_hold.h"
+#include "game/ads/layer_state.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/ads/splash_ad_callback.h"
 #include "game/audio_ui/audio_system.h"
+#include "game/audio_ui/layer_state.h"
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/board/game_manager.h"
+#include "game/core/layer_state.h"
+#include "game/persistence/layer_state.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/persistence/utility.h"
 #include "game/scenes/game_recorder.h"
@@ -30,9 +34,11 @@
 #include "game/scenes/launch_settings.h"
 #include "game/core/services.h"
 #include "game/scenes/loading_scene.h"
+#include "game/screens/layer_state.h"
 #include "game/screens/sign_in_notice.h"
 #include "game/screens/state_manager.h"
 #include "game/services/firebase_instance.h"
+#include "game/services/layer_state.h"
 #include "game/services/firebase_messaging.h"
 #include "game/services/firebase_remote_config_mgr.h"
 #include "game/core/game_event_log.h"
@@ -52,15 +58,13 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     engine::Routines().Clear();
     engine::Random::InitState(options.seed);
     engine::Application::SetHeadless(options.headless);
-    AudioSystem::Reset();
-    VibrateManager::Reset();
-    SaveGameManager::Reset();
-    MainThreadDispatcher::Clear();
-    GameEventLog::Reset();
-    FirebaseInstance::Reset();
-    FirebaseRemoteConfigMgr::Reset();
-    FirebaseMessaging::Reset();
-    TrackingManager::ResetStatics();
+    // Each layer's process-wide state, lowest first.
+    ResetCoreState();
+    ResetPersistenceState();
+    ResetAudioUiState();
+    ResetAdsState();
+    ResetServicesState();
+    ResetScreensState();
     // The ads and the services sit below the screens: these are the screens'
     // answers to them.
     GameTimeHold::SetKeeper({
@@ -79,7 +83,6 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     // Installed before the scene is built, so that the board's start-up reaches them.
     if (options.makeServices) Services::Install(options.makeServices());
     else Services::Install(options.gameServices ? std::make_unique<GameServices>(nullptr) : nullptr);
-    Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
     // What the game is about to read is what the recording keeps.
