@@ -97,6 +97,15 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view data,
         if (::link(temp.c_str(), path.c_str()) != 0) {
             if (errno == EEXIST) {
                 result = WriteResult::AlreadyThere;
+            } else if (errno == EMLINK || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP) {
+                // A file system without hard links (the browser's, FAT): a
+                // file already there still wins, else the new one moves in.
+                if (Exists(path))
+                    result = WriteResult::AlreadyThere;
+                else if (::rename(temp.c_str(), path.c_str()) != 0) {
+                    error = "cannot create " + path + ": " + Errno();
+                    result = WriteResult::Failed;
+                }
             } else {
                 error = "cannot create " + path + ": " + Errno();
                 result = WriteResult::Failed;

@@ -191,7 +191,8 @@ nlohmann::json GameOptions::FetchSettings(const platform::firebase::FetchRecord&
 GameApp::~GameApp() {
     // Workers finish before the objects their callbacks may reach go away.
     platform::StopPlatform();
-    FinishRecording();
+    if (!FinishRecording())
+        engine::Log::Error("the recording " + recorder_->path() + " could not be written whole");
     recorder_.reset();
     if (wallClockFollowsFrames_) engine::WallClock::Reset();
     offscreen_.reset();

@@ -133,6 +133,9 @@ async function main() {
       const want = [PHONE.width * PHONE.deviceScaleFactor, PHONE.height * PHONE.deviceScaleFactor];
       if (canvas[0] !== want[0] || canvas[1] !== want[1])
         throw new Error(`the canvas is ${canvas} pixels, not the screen's ${want}`);
+      // The save files are scrambled with the device id: it must last.
+      figures.deviceId = await page.eval(`FS.analyzePath('/data/device-id').exists ? FS.readFile('/data/device-id', { encoding: 'utf8' }) : null`);
+      if (!figures.deviceId) throw new Error(`no device id kept in the data folder: ${await page.eval('FS.readdir("/data")')}`);
       return `first frame ${figures.firstFrameMs} ms, game scene ${figures.gameSceneMs} ms after navigation ` +
         `(${Date.now() - t0} ms wall), frame ${s.frame}`;
     });
@@ -245,6 +248,8 @@ async function main() {
       second = await visit();
       for (const key of ['coins', 'hammers', 'best'])
         if (second.home[key] !== kept[key]) throw new Error(`${key} is ${second.home[key]}, was ${kept[key]}`);
+      const id = await second.p.eval(`FS.readFile('/data/device-id', { encoding: 'utf8' })`);
+      if (id !== figures.deviceId) throw new Error(`the device id changed from ${figures.deviceId} to ${id}`);
       return `coins ${second.home.coins}, hammers ${second.home.hammers}, best ${second.home.best}`;
     });
 
