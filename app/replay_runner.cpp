@@ -13,7 +13,7 @@
 
 #include "engine/input.h"
 #include "engine/screen.h"
-#include "game/scenes/game_recorder.h"
+#include "game/replay/game_recorder.h"
 
 namespace pellix {
 namespace {

@@ -29,7 +29,7 @@
 #include "game/persistence/layer_state.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/persistence/utility.h"
-#include "game/scenes/game_recorder.h"
+#include "game/replay/game_recorder.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/launch_settings.h"
 #include "game/core/services.h"
@@ -176,16 +176,6 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
         return false;
     }
     return true;
-}
-
-nlohmann::json GameOptions::FetchSettings(const platform::firebase::FetchRecord& fetch) {
-    using O = platform::firebase::FetchRecord::Outcome;
-    switch (fetch.outcome) {
-        case O::Fetched: return {{"outcome", "fetched"}, {"values", fetch.values}};
-        case O::Failed: return {{"outcome", "failed"}, {"error", fetch.error}};
-        case O::None: break;
-    }
-    return {{"outcome", "none"}};
 }
 
 GameApp::~GameApp() {
