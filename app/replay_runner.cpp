@@ -1,7 +1,13 @@
 #include "app/replay_runner.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -13,6 +19,41 @@ namespace pellix {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kFolderPrefix = "pellix-replay-";
+
+/// The folder a replay without --data-dir plays in: named after this process,
+/// removed when the run ends however it ends (an exception included). A run
+/// killed outright cannot remove its own, so each replay first removes those
+/// whose process is gone.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        const fs::path tmp = fs::temp_directory_path();
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(tmp, ec)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(kFolderPrefix, 0) != 0) continue;
+            long pid = std::strtol(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                fs::remove_all(entry.path(), ignored);
+            }
+        }
+        std::string pattern = (tmp / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 /// Applies one recorded event the way it first reached the game. False, with
 /// the reason in `err`, when a recorded command no longer runs.
@@ -61,24 +102,22 @@ int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::stri
                       const std::vector<ScriptCommand>& script, std::ostream& out, std::ostream& err,
                       const ServicesMaker& makeServices) {
     std::string folder = dataDir;
-    bool temporary = folder.empty();
-    if (temporary) {
-        std::string pattern = (fs::temp_directory_path() / "pellix-replay-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
+    std::optional<TemporaryFolder> temporary;
+    if (folder.empty()) {
+        temporary.emplace();
+        if (temporary->path().empty()) {
             err << "pellix: cannot make a folder for the replay\n";
             return 2;
         }
-        folder = pattern;
+        folder = temporary->path();
     }
     std::string error;
     if (!ReplayFormat::Restore(replay.start, folder, error)) {
         err << "pellix: " << error << "\n";
-        if (temporary) fs::remove_all(folder);
         return 2;
     }
     if (!options.ApplyLaunchSettings(replay.start.launch, error)) {
         err << "pellix: the recording is damaged: " << error << "\n";
-        if (temporary) fs::remove_all(folder);
         return 2;
     }
     const bool recordedServices =
@@ -102,7 +141,6 @@ int ReplayRunner::Run(const Replay& replay, GameOptions options, const std::stri
             if (status == 0 && !Apply(app, e, out, err)) status = 3;
         if (status == 0) status = ScriptRunner::Run(app, script, out, err);
     }
-    if (temporary) fs::remove_all(folder);
     return status;
 }
 

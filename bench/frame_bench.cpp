@@ -1,6 +1,6 @@
 // Cost of one headless frame (physics, component updates, tweens) on a live
 // board, against the 16.67 ms budget of a 60 fps frame, and of one physics
-// tick against a bare Box2D world built the same way.
+// tick against bare Box2D worlds built the same way.
 //
 // Board cases, at 40 cubes (the game's 5-wide pit) and 150 (a 15-wide one):
 //   resting  every cube asleep, what most frames between shots look like
@@ -10,6 +10,14 @@
 // Every frame is timed on its own; each case reports the median and the 99th
 // percentile (the mean is Google Benchmark's own column), and the heap
 // allocations made per frame while measured (per shot as well in churn).
+// Frame cases give `x_budget`, the median's share of a 60 fps frame.
+//
+// Tick cases against two bare Box2D pits: `Bare` has a sensor box per cube
+// the size of the game's trigger, `BareSolid` the solids alone (what the pit
+// costs with no trigger at all). A Tick case steps both bare pits beside its
+// own world, frame by frame, and divides its median by theirs (`x_bare`,
+// `x_solid`): each repetition against its own, under the same load. The
+// standalone Bare cases give `x_solid` the same way.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -39,36 +47,43 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSpacing = 1.02f;  // column pitch of a built pile
 constexpr float kRowPitch = 1.01f;
 
-// Medians by case name, so a later case can print its ratio to an earlier one.
-std::map<std::string, double>& Medians() {
-    static std::map<std::string, double> m;
-    return m;
-}
-
 class FrameTimes {
 public:
     explicit FrameTimes(benchmark::State& state) : state_(state) { us_.reserve(1 << 16); }
 
     template <typename F>
     void Time(F&& f) {
+        const double s = Sample(f);
+        state_.SetIterationTime(s);
+    }
+
+    /// Times `f` into this series without giving the time to the case: a
+    /// series measured beside the case's own.
+    template <typename F>
+    double Sample(F&& f) {
         const auto start = Clock::now();
         f();
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        state_.SetIterationTime(s);
         if (us_.size() < us_.capacity()) us_.push_back(s * 1e6);
+        return s;
     }
 
     double Median() { return Percentile(0.5); }
 
-    void Report(const std::string& name, const char* ratioTo = nullptr) {
-        const double median = Median();
-        state_.counters["median_us"] = median;
+    void Report() {
+        state_.counters["median_us"] = Median();
         state_.counters["p99_us"] = Percentile(0.99);
-        Medians()[name] = median;
-        if (ratioTo) {
-            auto it = Medians().find(ratioTo);
-            if (it != Medians().end() && it->second > 0) state_.counters["x_bare"] = median / it->second;
-        }
+    }
+
+    /// This series' median over `other`'s, as counter `name`.
+    void Ratio(const char* name, FrameTimes& other) {
+        const double below = other.Median();
+        if (below > 0) state_.counters[name] = Median() / below;
+    }
+
+    void ReportFrame() {
+        Report();
+        state_.counters["x_budget"] = Median() / (1e6 / 60.0);
     }
 
 private:
@@ -181,7 +196,7 @@ void FrameResting(benchmark::State& state, int columns, int rows) {
     if (board.app->engine().lastPhysicsSteps() != 1) state.SkipWithError("physics did not step every frame");
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
     state.counters["cubes"] = static_cast<double>(board.Cubes());
-    t.Report(std::string("frame/resting/") + std::to_string(columns * rows));
+    t.ReportFrame();
 }
 
 void FrameAwake(benchmark::State& state, int columns, int rows) {
@@ -200,7 +215,7 @@ void FrameAwake(benchmark::State& state, int columns, int rows) {
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
     state.counters["cubes"] = static_cast<double>(board.Cubes());
-    t.Report(std::string("frame/awake/") + std::to_string(columns * rows));
+    t.ReportFrame();
 }
 
 constexpr float kFallLift = 0.25f;
@@ -225,7 +240,7 @@ void FrameFalling(benchmark::State& state, int columns, int rows) {
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     if (!board.Intact()) state.SkipWithError("cubes merged or left while the pile fell");
     state.counters["cubes"] = static_cast<double>(board.Cubes());
-    t.Report(std::string("frame/falling/") + std::to_string(columns * rows));
+    t.ReportFrame();
 }
 
 // Shots of the top cube's number down successive columns; each lands and
@@ -285,7 +300,7 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<double>(1, measuredFrames);
     state.counters["allocs_per_shot"] = static_cast<double>(allocs) / std::max(1, shots);
     state.counters["cubes"] = static_cast<double>(board->Cubes());
-    t.Report(std::string("frame/churn/") + std::to_string(columns * rows));
+    t.ReportFrame();
 }
 
 // A whole frame of the resting board drawn off-screen at the window's
@@ -307,7 +322,7 @@ void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
     for (auto _ : state) t.Time(frame);
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     state.counters["cubes"] = static_cast<double>(board.Cubes());
-    t.Report("frame/drawn/" + std::to_string(columns * rows) + "/x" + std::to_string(samples));
+    t.ReportFrame();
 }
 
 // What a merge shows (pop, burst from the pool, points, combo label) on a
@@ -333,14 +348,14 @@ void MergeFeedback(benchmark::State& state, int columns, int rows) {
     state.counters["allocs_per_merge"] =
         static_cast<double>(bench::HeapAllocations() - allocs) / std::max<double>(1, static_cast<double>(state.iterations()));
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
-    t.Report("merge/feedback/" + std::to_string(columns * rows));
+    t.ReportFrame();
 }
 
 // ---- one physics tick: ours against bare Box2D --------------------------------
 
 // A bare Box2D pit built like the game's: same walls, cube boxes shrunk by the
-// same rounding skin, same damping, friction, restitution and iterations, a
-// sensor box per cube the size of the game's trigger.
+// same rounding skin, same damping, friction, restitution and iterations, and
+// with `sensors` a sensor box per cube the size of the game's trigger.
 struct BarePit {
     b2World world{b2Vec2(0, -9.81f)};
     std::vector<b2Body*> cubes;
@@ -360,7 +375,7 @@ struct BarePit {
         body->CreateFixture(&fd);
     }
 
-    BarePit(int columns_, int rows_, float lift = 0) : columns(columns_), rows(rows_) {
+    BarePit(int columns_, int rows_, float lift, bool sensors) : columns(columns_), rows(rows_) {
         const float w = columns * 0.52f;
         const float top = rows * (kRowPitch + lift) + lift;
         const float wallHeight = top + 3.0f;
@@ -380,7 +395,7 @@ struct BarePit {
                 bd.angularDamping = 0.6f;
                 b2Body* b = world.CreateBody(&bd);
                 Box(b, {0.5f, 0.5f}, b2Vec2_zero, false, 0.5f, 0.05f);
-                Box(b, {0.53f, 0.53f}, b2Vec2_zero, true, 0.6f, 0);
+                if (sensors) Box(b, {0.53f, 0.53f}, b2Vec2_zero, true, 0.6f, 0);
                 cubes.push_back(b);
             }
         Lift(lift);
@@ -418,27 +433,51 @@ const char* PileName(Pile p) {
     return p == Pile::Resting ? "resting" : p == Pile::Awake ? "awake" : "falling";
 }
 
-void BareTick(benchmark::State& state, Pile pile, int columns, int rows) {
-    BarePit pit(columns, rows, pile == Pile::Falling ? kFallLift : 0);
-    FrameTimes t(state);
+float LiftFor(Pile pile) { return pile == Pile::Falling ? kFallLift : 0; }
+
+// A bare pit and its times, stepped as a case's pile is: woken every frame
+// when awake, put back up every `kFallFrames` when falling.
+struct BareSeries {
+    BarePit pit;
+    FrameTimes times;
+    Pile pile;
+
+    BareSeries(benchmark::State& state, Pile pile_, int columns, int rows, bool sensors)
+        : pit(columns, rows, LiftFor(pile_), sensors), times(state), pile(pile_) {}
+
+    void Before(int frame) {
+        if (pile == Pile::Awake) pit.WakeAll();
+        if (pile == Pile::Falling && frame == kFallFrames) pit.Lift(kFallLift);
+    }
+};
+
+// `sensors`: the pit the Tick cases compare with; without, the solids alone.
+// The sensor pit is stepped beside a solid one, for its own `x_solid`.
+void BareTick(benchmark::State& state, Pile pile, bool sensors, int columns, int rows) {
+    BareSeries bare(state, pile, columns, rows, sensors);
+    std::unique_ptr<BareSeries> solid;
+    if (sensors) solid = std::make_unique<BareSeries>(state, pile, columns, rows, false);
     int frame = 0;
     for (auto _ : state) {
-        if (pile == Pile::Awake) pit.WakeAll();
-        if (pile == Pile::Falling && frame == kFallFrames) {
-            pit.Lift(kFallLift);
-            frame = 0;
+        bare.Before(frame);
+        if (solid) {
+            solid->Before(frame);
+            solid->times.Sample([&] { solid->pit.Step(); });
         }
-        t.Time([&] { pit.Step(); });
-        ++frame;
+        bare.times.Time([&] { bare.pit.Step(); });
+        frame = frame == kFallFrames ? 1 : frame + 1;
     }
-    t.Report(std::string("bare/") + PileName(pile) + "/" + std::to_string(columns * rows));
+    bare.times.Report();
+    if (solid) bare.times.Ratio("x_solid", solid->times);
 }
 
 // Our tick as the game runs it: moved poses pushed, the server's step with its
 // sleep and trigger bookkeeping, poses written back, trigger-stay delivered.
+// Both bare pits are stepped beside it, each frame, for its ratios.
 void Tick(benchmark::State& state, Pile pile, int columns, int rows) {
-    Board board(columns, rows, pile == Pile::Falling ? kFallLift : 0);
+    Board board(columns, rows, LiftFor(pile));
     if (pile != Pile::Falling && !board.Intact()) return state.SkipWithError("the board did not settle as built");
+    BareSeries bare(state, pile, columns, rows, true), solid(state, pile, columns, rows, false);
     FrameTimes t(state);
     int frame = 0;
     for (int i = 0; i < 60; ++i) {
@@ -446,18 +485,25 @@ void Tick(benchmark::State& state, Pile pile, int columns, int rows) {
         if (pile != Pile::Falling) engine::Physics::Step(kDt);
     }
     const std::uint64_t allocs = bench::HeapAllocations();
+    std::uint64_t bareAllocs = 0;
     for (auto _ : state) {
         if (pile == Pile::Awake) board.WakeAll();
-        if (pile == Pile::Falling && frame == kFallFrames) {
-            board.Lift(kFallLift);
-            frame = 0;
-        }
+        if (pile == Pile::Falling && frame == kFallFrames) board.Lift(kFallLift);
+        const std::uint64_t beforeBare = bench::HeapAllocations();
+        bare.Before(frame);
+        bare.times.Sample([&] { bare.pit.Step(); });
+        solid.Before(frame);
+        solid.times.Sample([&] { solid.pit.Step(); });
+        bareAllocs += bench::HeapAllocations() - beforeBare;
         t.Time([] { engine::Physics::Step(kDt); });
-        ++frame;
+        frame = frame == kFallFrames ? 1 : frame + 1;
     }
-    Allocations(state, allocs, static_cast<double>(state.iterations()));
-    const std::string suffix = std::string(PileName(pile)) + "/" + std::to_string(columns * rows);
-    t.Report("tick/" + suffix, ("bare/" + suffix).c_str());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::HeapAllocations() - allocs - bareAllocs) /
+        std::max(1.0, static_cast<double>(state.iterations()));
+    t.Report();
+    t.Ratio("x_bare", bare.times);
+    t.Ratio("x_solid", solid.times);
 }
 
 void Register() {
@@ -486,9 +532,11 @@ void Register() {
         }
         for (Pile p : {Pile::Resting, Pile::Awake, Pile::Falling}) {
             const std::string kind = PileName(p);
-            benchmark::RegisterBenchmark(CaseName(("Bare/" + kind).c_str(), n), BareTick, p, s.columns, s.rows)
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
+            for (bool sensors : {true, false})
+                benchmark::RegisterBenchmark(CaseName(((sensors ? "Bare/" : "BareSolid/") + kind).c_str(), n),
+                                             BareTick, p, sensors, s.columns, s.rows)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(CaseName(("Tick/" + kind).c_str(), n), Tick, p, s.columns, s.rows)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);

@@ -50,9 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (FramesAsked(*commands) > FrameBudget()) return 0;
-    // Screenshots go to one scratch file, never where the input says.
-    for (ScriptCommand& c : *commands)
-        if (c.name == "shot") c.args[0] = (fuzz::ScratchDir() / "shot.png").string();
+    // Screenshots go to one scratch file, never where the input says. A shot
+    // renders the whole screen in software (about a second), which held the
+    // target to a few inputs a second: only one input in kShotEvery (chosen by
+    // its bytes, so a reproduction does the same) takes its shots; the others
+    // run every other command. PELLIX_FUZZ_SHOTS=1 takes every shot.
+    static const bool everyShot = std::getenv("PELLIX_FUZZ_SHOTS") != nullptr;
+    constexpr std::uint32_t kShotEvery = 64;
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    const bool shoot = everyShot || hash % kShotEvery == 0;
+    for (auto it = commands->begin(); it != commands->end();) {
+        if (it->name != "shot") {
+            ++it;
+        } else if (shoot) {
+            it->args[0] = (fuzz::ScratchDir() / "shot.png").string();
+            ++it;
+        } else {
+            it = commands->erase(it);
+        }
+    }
 
     // Booting the game costs far more than a short script, so one game serves
     // a hundred inputs in turn (state carried over is more to explore); set

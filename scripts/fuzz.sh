@@ -3,18 +3,21 @@
 # all at once, one core each. The seed corpora under fuzz/corpus/ are only
 # read; what the fuzzer learns goes to build/fuzz/corpus/, and any input that
 # breaks a target to build/fuzz/findings/<target>/ (the run then fails).
-# FUZZ_TARGETS picks some of: snapshot save_data script replay.
+# FUZZ_TARGETS picks some of: snapshot save_data script replay ads_settings remote_config.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
-targets=(${FUZZ_TARGETS:-snapshot save_data script replay})
+targets=(${FUZZ_TARGETS:-snapshot save_data script replay ads_settings remote_config})
 jobs="${JOBS:-$(nproc)}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
 out=build/fuzz
+# The targets' data folders live under TMPDIR: in memory, the store's syncs
+# cost nothing, and those are most of a short run's time.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/findings/$t" "$out/logs"

@@ -19,6 +19,7 @@
 #include "tools/aim_policy.h"
 #include "game/scenes/game_app.h"
 #include "game/board/block.h"
+#include "game/audio_ui/audio_system.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/state_manager.h"
@@ -69,6 +70,14 @@ int main(int argc, char** argv) {
                    "record each game for --replay: FILE, or FILE-SEED.pxr for each game when there are several");
     cli.add_flag("--state", printState, "print the game's state line after each game");
     CLI11_PARSE(cli, argc, argv);
+
+    // Sounds are part of what the bot's figures measure and of what it
+    // records; without them it would report a game that plays nothing.
+    if (const std::vector<std::string> missing = AudioSystem::MissingSounds(); !missing.empty()) {
+        std::cerr << "pellix_bot: the game's sounds are missing (" << missing.size() << ", first \""
+                  << missing.front() << "\"); build the pellix_sounds target\n";
+        return 2;
+    }
 
     // A minute of game without a shot or a tap that moves things on is a stall.
     constexpr int kStallFrames = 60 * 60;

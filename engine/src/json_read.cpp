@@ -24,4 +24,13 @@ bool NestsDeeperThan(std::string_view text, int maxDepth) {
     return false;
 }
 
+std::string ParseErrorText(const std::string& what) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 9: ..."
+    std::string text = what;
+    if (std::size_t close = text.find("] "); text.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        text.erase(0, close + 2);
+    if (text.rfind("parse error ", 0) == 0) text.erase(0, 12);  // "at line ..., column ...: ..."
+    return text;
+}
+
 }  // namespace engine::json

@@ -316,15 +316,27 @@ void World::UpdateComponents() {
         listedAt_ = structure_;
     }
     const std::uint64_t at = structure_;
+    bool prune = false;
     for (const Updater& u : updaters_) {
         GameObject* o = objects_[u.object].get();
         Component* c = o->components_[u.component].get();
-        if (c->enabled_ && c->started_ && o->activeInHierarchy() && !o->destroyed_) c->Update();
+        if (c->enabled_ && c->started_ && o->activeInHierarchy() && !o->destroyed_) {
+            c->Update();
+            // Its first Update told us it has none: the list was built before
+            // it could say so, and would call it every frame from now on.
+            prune |= c->updateless_;
+        }
         // Something changed under the list: the rest of the pass walks
         // every object, as if there had been no list.
         if (structure_ != at) return UpdateFrom(u.object, u.component + 1);
     }
+    if (prune)
+        std::erase_if(updaters_, [this](const Updater& u) {
+            return objects_[u.object]->components_[u.component]->updateless_;
+        });
 }
+
+size_t World::UpdateListSize() const { return updaters_.size(); }
 
 void World::UpdateFrom(size_t first, size_t firstComponent) {
     for (size_t i = first; i < objects_.size(); ++i) {

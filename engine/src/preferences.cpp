@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <optional>
 
 #include "engine/app_paths.h"
@@ -125,6 +126,11 @@ struct PreferenceStore::Impl {
     // while the game runs. A key mapped to none was deleted.
     std::map<std::string, std::optional<Value>> pending;
     bool pendingDeleteAll = false;
+    // What the file answered for a key, absent ones included, kept so that a
+    // read made every frame (is sound on? is vibration on?) costs a lookup and
+    // no query. Every change goes through this store, so it never goes stale;
+    // a change kept in `pending` is answered from there first.
+    mutable std::unordered_map<std::string, std::optional<Value>> cache;
     int failCode = SQLITE_OK;  // of the write that failed last
     bool recovered = false;     // every kept change has been written since
 
@@ -182,6 +188,8 @@ struct PreferenceStore::Impl {
     // One change: the kept ones go first, so that none is overtaken.
     bool Change(const std::string& key, std::optional<Value> v, const char* what) {
         if (!set.get()) return false;
+        // The file holds this once it takes the write, now or from `pending`.
+        cache.insert_or_assign(key, v);
         if (Flush() && (v ? Put(key, *v) : Remove(key))) {
             pending.erase(key);
             return true;
@@ -190,6 +198,31 @@ struct PreferenceStore::Impl {
         Log::Error("Preferences: cannot " + std::string(what) + " '" + key + "' in " + where + ": " +
                    sqlite3_errstr(failCode) + "; kept in memory and written once the file takes writes");
         return false;
+    }
+    // What the file holds for `key` (none inside: absent), from the cache or
+    // else asked once; null when the store cannot be read.
+    const std::optional<Value>* Stored(const std::string& key) const {
+        if (auto it = cache.find(key); it != cache.end()) return &it->second;
+        sqlite3_stmt* s = get.get();
+        if (!s) return nullptr;
+        ResetGuard guard{s};
+        BindKey(s, key);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return nullptr;  // asked again next time
+        std::optional<Value> found;
+        if (rc == SQLITE_ROW) {
+            Value v;
+            v.kind = static_cast<Kind>(sqlite3_column_int(s, 0));
+            v.ival = sqlite3_column_int64(s, 1);
+            v.fval = sqlite3_column_double(s, 2);
+            if (v.kind == kKindString) {
+                const void* text = sqlite3_column_blob(s, 3);
+                int size = sqlite3_column_bytes(s, 3);
+                if (text) v.sval.assign(static_cast<const char*>(text), static_cast<size_t>(size));
+            }
+            found = std::move(v);
+        }
+        return &cache.emplace(key, std::move(found)).first->second;
     }
     // The kept change of `key`, when there is one (none inside: deleted).
     const std::optional<Value>* Kept(const std::string& key) const {
@@ -320,7 +353,11 @@ struct PreferenceStore::Impl {
             // WAL keeps a torn write out of the main file; where the file system
             // cannot do WAL SQLite stays on its rollback journal, also safe.
             if (auto f = PragmaText("PRAGMA journal_mode=WAL", mode); f.code) return f;
-            if (auto f = Exec("PRAGMA synchronous=FULL"); f.code) return f;
+            // NORMAL: a commit is in the log when the call returns, so a crash
+            // or kill of the game keeps it, without waiting for the flash to
+            // sync in the middle of a frame. The sync comes at checkpoints;
+            // a power cut can lose the commits made since the last one.
+            if (auto f = Exec("PRAGMA synchronous=NORMAL"); f.code) return f;
         }
         if (auto f = Exec(kSchema); f.code) return Layout(f);
         // A table of another layout fails here: not our store.
@@ -485,20 +522,9 @@ std::optional<Value> Read(const Impl& impl, const std::string& key, Kind kind) {
         if (*kept && (*kept)->kind == kind) return **kept;
         return std::nullopt;
     }
-    sqlite3_stmt* s = impl.get.get();
-    if (!s) return std::nullopt;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kind) return std::nullopt;
-    Value v;
-    v.kind = kind;
-    v.ival = sqlite3_column_int64(s, 1);
-    if (kind == kKindString) {
-        const void* text = sqlite3_column_blob(s, 3);
-        int size = sqlite3_column_bytes(s, 3);
-        if (text) v.sval.assign(static_cast<const char*>(text), static_cast<size_t>(size));
-    }
-    return v;
+    const std::optional<Value>* stored = impl.Stored(key);
+    if (!stored || !*stored || (*stored)->kind != kind) return std::nullopt;
+    return **stored;
 }
 }  // namespace
 
@@ -549,11 +575,8 @@ bool PreferenceStore::SetString(const std::string& key, const std::string& value
 bool PreferenceStore::HasKey(const std::string& key) const {
     std::lock_guard lock(impl_->mutex);
     if (const std::optional<Value>* kept = impl_->Kept(key)) return kept->has_value();
-    sqlite3_stmt* s = impl_->has.get();
-    if (!s) return false;
-    ResetGuard guard{s};
-    BindKey(s, key);
-    return sqlite3_step(s) == SQLITE_ROW;
+    const std::optional<Value>* stored = impl_->Stored(key);
+    return stored && stored->has_value();
 }
 
 bool PreferenceStore::DeleteKey(const std::string& key) {
@@ -565,6 +588,7 @@ bool PreferenceStore::DeleteAll() {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->delAll.get()) return false;
     impl_->pending.clear();
+    impl_->cache.clear();
     if (impl_->RemoveAll()) {
         impl_->pendingDeleteAll = false;
         return true;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/core/services.h"
@@ -181,7 +182,10 @@ void IronSourceAdapter::RewardedVideoAdClosedEvent() {
             lateRewardReason_ = mRewardReason;
             lateRewardWait_ = engine::Routines().Start(
                 [](IronSourceAdapter* self) -> engine::Routine {
-                    co_await engine::WaitForSeconds{kLateRewardGrace, engine::Clock::Real};
+                    // Counted from the close: a wait started inside a frame
+                    // would be charged that whole frame, one short of the grace.
+                    const double until = engine::Time::realtimeSinceStartup() + kLateRewardGrace;
+                    while (engine::Time::realtimeSinceStartup() < until - 1e-6) co_await engine::NextFrame{};
                     self->lateRewardWait_ = 0;
                     self->EndLateRewardWait();
                 }(this),

@@ -34,6 +34,23 @@ public:
 
 }  // namespace
 
+const std::vector<std::string>& AudioSystem::SoundNames() {
+    static const std::vector<std::string> names = {
+        "se_blockdown", "put", "combo00", "combo01", "combo02", "combo03", "combo04",
+        "eff_common_btn_01", "game_over_cartoon", "coin_get", "coin_use", "ButtonClick"};
+    return names;
+}
+
+std::vector<std::string> AudioSystem::MissingSounds() {
+    std::set<std::string> clips;
+    for (const auto& a : engine::Resources::LoadAll(kSoundFolder))
+        if (std::dynamic_pointer_cast<engine::AudioClip>(a)) clips.insert(a->name());
+    std::vector<std::string> missing;
+    for (const std::string& n : SoundNames())
+        if (!clips.count(n)) missing.push_back(n);
+    return missing;
+}
+
 void AudioSystem::Init() {
     std::vector<std::shared_ptr<engine::Asset>> assets = engine::Resources::LoadAll(kSoundFolder);
     allMusic.clear();

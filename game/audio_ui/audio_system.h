@@ -51,6 +51,13 @@ public:
     /// game boot; the old world's objects are gone or going).
     static void Reset();
 
+    /// Every sound the game plays, by name.
+    static const std::vector<std::string>& SoundNames();
+    /// The names in `SoundNames` that the resource roots do not hold as a
+    /// playable clip. A measuring tool refuses to run while any is missing:
+    /// without them it would measure a game that plays nothing.
+    static std::vector<std::string> MissingSounds();
+
 private:
     static engine::GameObject* MakeEffect(const std::string& sound, float volume, bool loop);
 };

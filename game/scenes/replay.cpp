@@ -1,10 +1,14 @@
 #include "game/scenes/replay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -624,6 +628,17 @@ void ReplayWriter::Begin(const ReplayStart& start) {
     Put(std::string(ReplayFormat::kMagic) + " " + std::to_string(ReplayFormat::kVersion) + "\n");
     Put(StartToJson(start).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     out_.flush();
+    if (!out_) {
+        // A full disk takes the name but not the lines: no recording at all
+        // beats an empty file that passes for one.
+        engine::Log::Error("cannot write the recording " + path_ + ": " + std::strerror(errno ? errno : EIO) +
+                           "; this game is not recorded");
+        out_.close();
+        finished_ = true;
+        struct stat st {};
+        std::error_code ec;
+        if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fs::remove(path_, ec);
+    }
 }
 
 ReplayWriter::~ReplayWriter() { Finish(); }

@@ -45,6 +45,32 @@ TEST_F(ObjectTest, LifecycleRunsInEngineOrderAndDestroyIsDeferred) {
                                                  "a.Update", "a.OnDisable", "a.OnDestroy"}));
 }
 
+// A component without an Update of its own drops out of the frame's pass
+// after its first one, also when the pass's list was built before it said so;
+// the ones that update keep their order, and a disabled one comes back.
+TEST_F(ObjectTest, UpdatePassVisitsOnlyComponentsThatUpdate) {
+    struct Quiet : Component {};
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Quiet>();
+    a->AddComponent<Recorder>("a");
+    GameObject* b = world.CreateObject("b");
+    for (int i = 0; i < 3; ++i) b->AddComponent<Quiet>();
+    auto* rb = b->AddComponent<Recorder>("b");
+    world.UpdateComponents();
+    world.UpdateComponents();
+    EXPECT_EQ(world.UpdateListSize(), 2u);
+    rb->SetEnabled(false);
+    world.UpdateComponents();
+    rb->SetEnabled(true);
+    world.UpdateComponents();
+    EXPECT_EQ(world.UpdateListSize(), 2u);
+    std::vector<std::string> updates;
+    for (const std::string& c : g_calls)
+        if (c.ends_with(".Update")) updates.push_back(c);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "b.Update", "a.Update", "b.Update", "a.Update",
+                                                 "a.Update", "b.Update"}));
+}
+
 TEST_F(ObjectTest, InactiveObjectWakesOnFirstActivationAndChildrenFollowParent) {
     GameObject* parent = world.CreateObject("p");
     parent->SetActive(false);

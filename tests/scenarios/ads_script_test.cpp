@@ -80,6 +80,7 @@ TEST_P(AdsLateReward, ARewardAfterTheClosePaysWithinTheGracePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Network, AdsLateReward,
                          ::testing::Values(LateReward{"HalfASecondLate", 0.5, 100},
+                                           LateReward{"JustInsideTheGrace", 0.99, 100},
                                            LateReward{"TooLate", 1.6, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -187,20 +188,22 @@ TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
         << "the offer is gone after one video: " << again.stderrText;
 }
 
-// The banner at the bottom must not sit over the boosters: with it showing,
-// a finger on the hammer button still reaches it.
+// The banner at the bottom must not sit over the boosters nor the hammer
+// pop-up's CANCEL: with it showing, a finger still reaches both.
 TEST(AdsScript, TheBoostersMoveClearOfABottomBanner) {
     auto d = Dir("banner-clear");
     auto r = RunScript(
         "wait 1\npress Home OnShopClicked\nwait 0.5\npress Shop OnCloseClicked\nwait 1\nplay\nwait 13\nstate\n"
-        "press Game OnButtonHammerClicked\nwait 1\nstate\nlog\n",
+        "press Game OnButtonHammerClicked\nwait 1\nstate\npress BoosterHammer OnCloseClicked\nwait 1\nstate\n",
         d);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
-    ASSERT_EQ(s.size(), 2u);
+    ASSERT_EQ(s.size(), 3u);
     ASSERT_TRUE(s[0]["ads"]["banner"]["visible"]);
     EXPECT_EQ(s[0]["ads"]["banner"]["edge"], "bottom");
     EXPECT_EQ(s[1]["popups"], nlohmann::json::array({"BoosterHammer"}));
+    EXPECT_TRUE(s[2]["ads"]["banner"]["visible"]);
+    EXPECT_TRUE(s[2]["popups"].empty());
 }
 
 TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {
@@ -253,6 +256,7 @@ TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
     auto d = Dir("bad-file");
     std::ofstream(d / "empty.json");
     std::ofstream(d / "blank.json") << " \n\t\n";
+    std::ofstream(d / "broken.json") << "{\"latency\": 0.5,\n \"seed\": x}";
     struct Case {
         std::string path;
         const char* said;
@@ -263,6 +267,7 @@ TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
         {(d / "missing.json").string(), "No such file"},
         {(d / "empty.json").string(), "not a JSON object"},
         {(d / "blank.json").string(), "not a JSON object"},
+        {(d / "broken.json").string(), "at line 2, column 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -21,20 +21,25 @@ inline constexpr int kMaxDepth = 64;
 /// (brackets inside strings do not count). Exact for text the parser accepts.
 bool NestsDeeperThan(std::string_view text, int maxDepth = kMaxDepth);
 
+/// The parser's complaint without its exception prefix: what it found and
+/// where ("syntax error ... at line 1, column 9: ...").
+std::string ParseErrorText(const std::string& what);
+
 /// `text` parsed, when it is JSON nested at most `maxDepth` levels. Otherwise
-/// nothing, with the reason in `error` ("not JSON" or how deep it nests).
+/// nothing, with the reason in `error`: "not JSON (" and where the parser
+/// stopped, by line and column, or how deep it nests.
 template <class Json = nlohmann::json>
 std::optional<Json> Parse(std::string_view text, std::string& error, int maxDepth = kMaxDepth) {
     if (NestsDeeperThan(text, maxDepth)) {
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        error = "not JSON";
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const typename Json::exception& e) {  // a syntax error, or a number out of range
+        error = "not JSON (" + ParseErrorText(e.what()) + ")";
         return std::nullopt;
     }
-    return j;
 }
 
 }  // namespace engine::json

@@ -241,6 +241,9 @@ public:
     void RenderUi(Renderer& renderer);
     /// Removes objects destroyed during the frame.
     void FlushDestroyed();
+    /// How many components the frame's Update pass visits while nothing is
+    /// added, activated or destroyed (for tests and benchmarks).
+    size_t UpdateListSize() const;
 
     /// Called when a component's object goes away, so that services holding
     /// references (tweens, routines, physics) can drop them.

@@ -2,9 +2,13 @@
 /// The key-value preferences store: int, float and string values under string
 /// keys, kept in one SQLite file "prefs.db" of the persistent data folder.
 ///
-/// Every write is its own transaction and is on storage when the call returns,
-/// so a crash or kill at any moment leaves each key with its old or its new
-/// value. Only a store file proven damaged (not a database, failing SQLite's
+/// Every write is its own transaction, committed to the file's write-ahead
+/// log when the call returns, so a crash or kill of the game at any moment
+/// leaves each key with its old or its new value. The log is synced to the
+/// device at checkpoints, not in each write (a frame never waits for the
+/// flash): a power cut can take back the writes made since the last one, each
+/// key then holding an older value, never a damaged one. Reads are answered
+/// from memory after a key's first. Only a store file proven damaged (not a database, failing SQLite's
 /// quick check, or holding another table layout) is moved aside to
 /// "prefs.db.broken-<N>" (kept for support, never deleted), the reason goes to
 /// the error log and a fresh store is made. Any other failure to open (a full
