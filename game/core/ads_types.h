@@ -29,6 +29,10 @@ inline const char* ToString(AdsLoadState s) {
     return "Idle";
 }
 
+/// The height of the SDK's banner on a phone, layout px: what the ad network
+/// draws and what the screens keep clear of.
+inline constexpr float kBannerHeight = 150;
+
 /// The banner sits at the top of the screen for these, at the bottom otherwise.
 inline bool IsTopBanner(BannerPosition p) {
     return p == BannerPosition::Top || p == BannerPosition::TopLeft || p == BannerPosition::TopRight;

@@ -8,6 +8,7 @@
 /// nothing behind it:
 ///   - an interstitial cannot be shown: the callback runs at once with false;
 ///   - a rewarded video is never available, and asking for one never calls back;
+///   - no banner shows;
 ///   - events, scores and leaderboard requests go nowhere;
 ///   - the pacing intervals are their defaults (100 s gameplay, 30 s general);
 ///   - the game counts as rated once "rate" is stored as 1; rating opens the
@@ -47,6 +48,17 @@ public:
     virtual void HideBanner() {}
     /// A rewarded video is on screen.
     virtual bool IsRewardShowing() { return false; }
+    /// Where a banner shows on the phone's screen now, so that the screens
+    /// keep their content clear of it. The ad network only draws the strip.
+    struct BannerSpace {
+        bool showing = false;
+        /// At the top edge; at the bottom otherwise.
+        bool atTop = false;
+        /// Layout px (of the 1080×1920 reference).
+        float height = 0;
+    };
+    /// No banner by default.
+    virtual BannerSpace Banner() { return {}; }
 
     // ---- Pacing (remote configuration) -------------------------------------
     /// Seconds of unfrozen play between two gameplay interstitials.

@@ -13,7 +13,6 @@ void AdvertScreen::Update() {
     if (!net) {
         if (AdvertCanvas) AdvertCanvas->SetEnabled(false);
         if (BannerCanvas) BannerCanvas->SetEnabled(false);
-        KeepClear(false);
         return;
     }
     net->Advance(engine::Time::unscaledDeltaTime());
@@ -43,19 +42,6 @@ void AdvertScreen::Update() {
     if (strip && BannerStrip)
         BannerStrip->Place({0.5f, top ? 1.0f : 0.0f}, {0, top ? -bannerHeight / 2 : bannerHeight / 2},
                            {1080, bannerHeight});
-    KeepClear(strip && !top);
-}
-
-void AdvertScreen::KeepClear(bool bottomBanner) {
-    if (bottomBanner == lifted_) return;
-    if (clearBaseY_.size() != KeptClearOfBanner.size()) {
-        clearBaseY_.clear();
-        for (engine::ui::RectTransform* r : KeptClearOfBanner) clearBaseY_.push_back(r ? r->anchoredPosition.y : 0);
-    }
-    for (size_t i = 0; i < KeptClearOfBanner.size(); ++i)
-        if (engine::ui::RectTransform* r = KeptClearOfBanner[i])
-            r->anchoredPosition.y = clearBaseY_[i] + (bottomBanner ? bannerHeight : 0);
-    lifted_ = bottomBanner;
 }
 
 }  // namespace pellix

@@ -4,14 +4,13 @@
 /// earned" at the end of a video) and the banner strip at its edge. It also
 /// moves the network's clock on every frame, by real time.
 
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/ads_types.h"
 
 namespace pellix {
 
@@ -30,18 +29,11 @@ public:
     engine::GameObject* RewardEarned = nullptr;
     engine::ui::Canvas* BannerCanvas = nullptr;
     engine::ui::RectTransform* BannerStrip = nullptr;
-    /// Reference px.
-    float bannerHeight = 150;
-    /// What a bottom banner must not cover (the HUD's boosters and offer):
-    /// lifted by the banner's height while it shows, back when it goes.
-    std::vector<engine::ui::RectTransform*> KeptClearOfBanner;
+    /// Layout px: the SDK's banner size. The screens keep clear of it on
+    /// their own (`BannerClearance`).
+    float bannerHeight = kBannerHeight;
 
     void Update() override;
-
-private:
-    void KeepClear(bool bottomBanner);
-    std::vector<float> clearBaseY_;
-    bool lifted_ = false;
 };
 
 }  // namespace pellix

@@ -297,16 +297,6 @@ GameManager* GameScene::Build(engine::World& world, const PitLayout& pit) {
     // The screens come last: their canvases draw over everything above, and
     // the HUD hands the board its drop-timer gauge.
     ScreensScene::Build(world, gm);
-    // A banner at the bottom of the phone's screen would sit over the
-    // boosters and the piggy offer: they move up while it shows.
-    if (auto* ads = world.FindObjectOfType<AdvertScreen>(true)) {
-        if (StateGame* hud = world.FindObjectOfType<StateGame>(true)) {
-            ads->KeptClearOfBanner.push_back(hud->BoosterParent);
-            // The offer slides inside its slot: the slot is what moves.
-            engine::Transform* slot = hud->RtPiggyBankVideo ? hud->RtPiggyBankVideo->transform().parent() : nullptr;
-            if (slot) ads->KeptClearOfBanner.push_back(slot->gameObject().GetComponent<engine::ui::RectTransform>());
-        }
-    }
     world.EndBuild();
     return gm;
 }

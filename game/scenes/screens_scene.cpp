@@ -12,6 +12,7 @@
 #include "engine/preferences.h"
 #include "game/board/game_manager.h"
 #include "game/scenes/ui_widgets.h"
+#include "game/screens/banner_clearance.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
 #include "game/screens/screen_catalog.h"
@@ -114,6 +115,12 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     manager->CoinHolders.insert(manager->CoinHolders.end(), roundHolders.begin(), roundHolders.end());
     manager->PiggyBankButtons.insert(manager->PiggyBankButtons.end(), roundPiggies.begin(),
                                      roundPiggies.end());
+
+    // Every screen keeps its content clear of a banner; the shield and the
+    // notice stay over the whole screen.
+    auto* clearance = managerObject->AddComponent<BannerClearance>();
+    for (GameState* s : manager->states) clearance->Adopt(*s);
+    for (GameState* s : manager->popups) clearance->Adopt(*s);
 
     GameObject* shield = W::Screen(world, "Shield");
     auto* shieldCanvas = shield->GetComponent<engine::ui::Canvas>();

@@ -1,6 +1,6 @@
 // The in-game screen: score and best at the top, pause and piggy bank on the
 // left, the coin counter on the right, the drop-timer gauge above the
-// shooter, the two boosters at the bottom and the piggy bank offer above them.
+// shooter, the two boosters at the bottom and the piggy bank offer between them.
 // The top and the bottom keep to the screen's edges (below a notch, above a
 // bottom inset); the gauge keeps to the board.
 
@@ -152,16 +152,22 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     colour.rect->gameObject().SetActive(false);
 
     // ---- The piggy bank offer -------------------------------------------------------------
-    RectTransform* slot = W::Node(t, "PiggyBankVideoSlot", W::kBottom, {0, 262}, {1080, 116});
+    // In the boosters' row, which opens up for it: below the pit and above the
+    // screen's bottom edge (a banner's top while one shows), it lies over no
+    // cube and no control.
+    // The boosters' centres sit at the bar's ends: half a booster and a gap of
+    // 25 px on each side.
+    constexpr float kOfferWidth = StateGame::kBoosterBarSizeWithOffer.x - 2 * (75 + 25);
+    RectTransform* slot = W::Node(t, "PiggyBankVideoSlot", W::kBottom, {0, 104}, {1080, 150});
     RectTransform* offer = W::Node(slot->transform(), "PiggyBankVideo", W::kCentre, {0, 0},
-                                   {660, 112});
+                                   {kOfferWidth, 112});
     auto* group = offer->gameObject().AddComponent<engine::ui::CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
     game->RtPiggyBankVideo = offer;
     game->CgPiggyBankVideo = group;
     Transform& o = offer->transform();
-    Image* card = W::Box(o, "Card", W::kCentre, {0, 0}, {660, 112}, Color::Hex(0xa27dff), 56,
+    Image* card = W::Box(o, "Card", W::kCentre, {0, 0}, {kOfferWidth, 112}, Color::Hex(0xa27dff), 56,
                          Color::Hex(0xd75fce));
     card->shadow = 22;
     card->borderColor = Color(1, 1, 1, 0.55f);
@@ -175,14 +181,14 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     W::Label(o, "Caption", "FREE COINS", W::kLeft, {186, -28}, {140, 28}, 22, Color(1, 1, 1, 0.85f),
              engine::TextAlign::Left);
     Text* clock = W::Label(o, "PiggyBankCountDownText", "30.<size=20>0</size>", W::kCentre,
-                           {36, 0}, {130, 80}, 46);
+                           {30, 0}, {120, 80}, 46);
     W::Shadowed(*clock, 3);
     game->PiggyBankCountDownText = clock;
-    W::ButtonParts video = W::MakeButton(o, "PiggyBankFreeVideo", W::kRight, {-108, 2}, {190, 84},
+    W::ButtonParts video = W::MakeButton(o, "PiggyBankFreeVideo", W::kRight, {-100, 2}, {176, 84},
                                          W::kGreen, 42, "OnPiggyBankFreeCoinClicked",
                                          [game] { game->OnPiggyBankFreeCoinClicked(); });
     Text* watch = W::Label(*video.content, "Caption", "\u25b6 FREE", W::kCentre, {0, 2},
-                           {164, 70}, 36);
+                           {150, 70}, 34);
     W::Shadowed(*watch, 2);
     video.button->interactable = false;
     game->PiggyBankFreeVideo = video.button;

@@ -63,7 +63,9 @@ public:
     /// Seconds of game time the offer stays.
     static constexpr float PiggyBankDiamondDuration = 30.0f;
     static constexpr engine::Vec2 kBoosterBarSize{400, 76};
-    static constexpr engine::Vec2 kBoosterBarSizeWithOffer{258, 76};
+    /// The boosters (their centres at the bar's ends) move apart to make room
+    /// for the offer between them.
+    static constexpr engine::Vec2 kBoosterBarSizeWithOffer{780, 76};
 
     // ---- State -------------------------------------------------------------
     /// The score value the text shows now.

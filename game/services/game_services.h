@@ -28,6 +28,8 @@ public:
     void ShowInterstitial(AdResult done, const std::string& reason, bool showLoading) override;
     void ShowBanner() override;
     void HideBanner() override;
+    /// Loaded and displayed, as the adapter last heard from the SDK.
+    BannerSpace Banner() override;
 
     // ---- Analytics, pacing, leaderboards and rating (game_services.cpp) ----
     using Services::TrackEvent;

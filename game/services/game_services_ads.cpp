@@ -1,6 +1,7 @@
 // The advert calls of the game's services: all through the ads facade.
 
 #include "game/ads/ads_manager.h"
+#include "game/ads/ironsource_adapter.h"
 #include "game/services/game_services.h"
 
 namespace pellix {
@@ -31,5 +32,12 @@ void GameServices::ShowInterstitial(AdResult done, const std::string& reason, bo
 void GameServices::ShowBanner() { AdsManager::instance()->ShowBanner(); }
 
 void GameServices::HideBanner() { AdsManager::instance()->HideBanner(); }
+
+Services::BannerSpace GameServices::Banner() {
+    AdsManager* ads = AdsManager::instance();
+    const IronSourceAdapter* a = ads ? ads->Adapter() : nullptr;
+    if (!a || a->mBannerLoadState != AdsLoadState::Loaded || !a->MBannerVisibility()) return {};
+    return {true, IsTopBanner(a->bannerPosition()), kBannerHeight};
+}
 
 }  // namespace pellix

@@ -188,20 +188,22 @@ TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
         << "the offer is gone after one video: " << again.stderrText;
 }
 
-// The banner at the bottom must not sit over the boosters: with it showing,
-// a finger on the hammer button still reaches it.
+// The banner at the bottom must not sit over the boosters nor the hammer
+// pop-up's CANCEL: with it showing, a finger still reaches both.
 TEST(AdsScript, TheBoostersMoveClearOfABottomBanner) {
     auto d = Dir("banner-clear");
     auto r = RunScript(
         "wait 1\npress Home OnShopClicked\nwait 0.5\npress Shop OnCloseClicked\nwait 1\nplay\nwait 13\nstate\n"
-        "press Game OnButtonHammerClicked\nwait 1\nstate\nlog\n",
+        "press Game OnButtonHammerClicked\nwait 1\nstate\npress BoosterHammer OnCloseClicked\nwait 1\nstate\n",
         d);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
-    ASSERT_EQ(s.size(), 2u);
+    ASSERT_EQ(s.size(), 3u);
     ASSERT_TRUE(s[0]["ads"]["banner"]["visible"]);
     EXPECT_EQ(s[0]["ads"]["banner"]["edge"], "bottom");
     EXPECT_EQ(s[1]["popups"], nlohmann::json::array({"BoosterHammer"}));
+    EXPECT_TRUE(s[2]["ads"]["banner"]["visible"]);
+    EXPECT_TRUE(s[2]["popups"].empty());
 }
 
 TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {
