@@ -6,7 +6,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/ironsource_adapter.h"
 #include "game/ads/loading_overlay.h"
-#include "game/scenes/advert_screen.h"
+#include "platform/advert_screen.h"
 #include "game/core/game_event_log.h"
 #include "platform/local_ad_network.h"
 
@@ -77,7 +77,7 @@ nlohmann::ordered_json AdsCommands::State() {
                         {"rewardEarned", s->rewardEarned}};
         // The countdown as the screen draws it: its disc, number and ring.
         engine::World* world = engine::World::Current();
-        if (AdvertScreen* screen = world ? world->FindObjectOfType<AdvertScreen>() : nullptr) {
+        if (auto* screen = world ? world->FindObjectOfType<platform::AdvertScreen>() : nullptr) {
             const bool shown = screen->CountDownDisc && screen->CountDownDisc->activeInHierarchy();
             j["showing"]["countdown"] = {
                 {"shown", shown},

@@ -12,6 +12,7 @@
 #include "app/desktop.h"
 #include "app/launch.h"
 #include "game/scenes/game_app.h"
+#include "game/scenes/launch_settings.h"
 #include "app/replay_runner.h"
 #include "app/script_runner.h"
 #include "engine/app_paths.h"
@@ -56,19 +57,6 @@ std::optional<std::vector<pellix::ScriptCommand>> ReadScript(const std::string& 
     return commands;
 }
 
-/// CLI11's ranges let a NaN through (no comparison with it is true), and
-/// "inf" would pass a one-sided one.
-CLI::Validator Finite() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            char* end = nullptr;
-            double v = std::strtod(text.c_str(), &end);
-            if (end != text.c_str() && !std::isfinite(v)) return "expected a number, got '" + text + "'";
-            return "";
-        },
-        "", "finite");
-}
-
 /// The most an ads settings file may hold: a handful of keys and numbers.
 constexpr std::size_t kMaxAdsSettings = 64 * 1024;
 
@@ -87,8 +75,6 @@ int main(int argc, char** argv) {
     std::string replay;
     std::string audioDriver;
     std::string audioOut;
-    float safeAreaTop = 0;
-    float safeAreaBottom = 0;
     std::string adsFile;
     cli.add_flag("--headless", headless, "run without a window (needs --script)");
     cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
@@ -106,38 +92,24 @@ int main(int argc, char** argv) {
     cli.add_option("--audio-out", audioOut,
                    "mix the sound into FILE (raw signed 16-bit little-endian stereo, 44100 Hz) "
                    "through SDL's disk driver; headless runs then keep to the wall clock");
-    cli.add_option("--safe-area", safeAreaTop,
-                   "simulate a notch: TOP pixels of the 1080x1920 screen are cut off at the top")
-        ->type_name("TOP")
-        ->check(Finite())
-        ->check(CLI::Range(0.0f, 960.0f));
-    cli.add_option("--safe-area-bottom", safeAreaBottom,
-                   "simulate a bar at the bottom (a phone's home bar): the HUD keeps BOTTOM layout pixels free")
-        ->type_name("BOTTOM")
-        ->check(CLI::Range(0.0f, 960.0f));
     cli.add_option("--ads", adsFile, "settings of the local ad network (JSON): fill, failures, latency, seed");
     pellix::GameOptions options;
-    std::string firebaseStatus = "Available";
-    std::string signIn = "ok";
-    std::string review = "ok";
-    double fetchTimeout = 5.0;
-    cli.add_option("--remote-config", options.platform.remoteConfigSource,
-                   "remote configuration: a JSON file or an http:// address (none: the defaults)");
-    cli.add_option("--fetch-timeout", fetchTimeout, "seconds after which the remote configuration fetch fails")
-        ->check(Finite())
-        ->check(CLI::Range(0.0, 600.0));
-    cli.add_option("--firebase-status", firebaseStatus, "what the Firebase dependency check answers")
-        ->check(CLI::IsMember({"Available", "UnavailableDisabled", "UnavailableMissing", "UnavailableUpdating",
-                               "UnavailableOther"}));
-    cli.add_option("--sign-in", signIn, "whether Play Games sign-ins succeed")->check(CLI::IsMember({"ok", "fail"}));
-    cli.add_option("--review", review, "how the in-app review answers")
-        ->check(CLI::IsMember({"ok", "request-fails", "launch-fails"}));
+    // The game's launch settings, each given by its row.
+    const std::vector<pellix::LaunchSetting>& settings = pellix::LaunchSettingsTable();
+    std::vector<std::string> settingTexts(settings.size());
+    std::vector<CLI::Option*> settingOptions(settings.size(), nullptr);
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const pellix::LaunchSetting& s = settings[i];
+        if (!s.flag) continue;
+        CLI::Option* o = cli.add_option(s.flag, settingTexts[i], s.help);
+        if (s.typeName) o->type_name(s.typeName);
+        if (s.kind != pellix::LaunchSetting::Kind::Text)
+            o->check(CLI::Validator([&s](std::string& text) { return s.Check(text); }, s.Describe(), s.name));
+        settingOptions[i] = o;
+    }
     CLI11_PARSE(cli, argc, argv);
-    options.platform.dependencyStatus = *platform::firebase::ParseDependencyStatus(firebaseStatus);
-    options.platform.fetchTimeout = std::chrono::milliseconds(static_cast<long long>(fetchTimeout * 1000));
-    options.platform.signInSucceeds = signIn == "ok";
-    options.platform.reviewRequestSucceeds = review != "request-fails";
-    options.platform.reviewLaunchSucceeds = review != "launch-fails";
+    for (size_t i = 0; i < settings.size(); ++i)
+        if (settingOptions[i] && settingOptions[i]->count() > 0) settings[i].apply(options, settingTexts[i]);
     options.gameServices = true;
 
     // Read by hand: a generic number option turns -1 and 1e23 into some seed
@@ -179,8 +151,6 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.seed = pellix::LaunchSeed(headless, seedText.empty() ? std::nullopt : std::optional<std::uint64_t>(seed));
     options.developmentKeys = headless || devKeys;
-    options.safeAreaTop = safeAreaTop;
-    options.safeAreaBottom = safeAreaBottom;
     options.soundSettings.driver = audioDriver;
     options.soundSettings.outputFile = audioOut;
     options.soundDevice = !headless || !audioDriver.empty() || !audioOut.empty();

@@ -14,7 +14,7 @@
 #include "engine/input.h"
 #include "platform/tasks.h"
 #include "engine/screen.h"
-#include "game/scenes/game_recorder.h"
+#include "game/replay/game_recorder.h"
 
 namespace pellix {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-/// Plays a recorded game headless (see game/scenes/replay.h), then runs a
+/// Plays a recorded game headless (see game/replay/replay.h), then runs a
 /// script against what it left, so that the end of a reported game can be
 /// checked (`state`) and seen (`shot`).
 
@@ -11,7 +11,7 @@
 
 #include "app/script_runner.h"
 #include "game/scenes/game_app.h"
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 
 namespace pellix {
 

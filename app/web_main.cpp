@@ -75,11 +75,13 @@ void Frame(void*) {
     // What a worker would have done meanwhile.
     platform::Tasks::LaunchHeld();
     auto now = std::chrono::steady_clock::now();
-    // Whole microseconds, as the desktop loop gives them; a tab that was
-    // away comes back to one ordinary step, not to the whole time away.
+    // Whole microseconds, as the desktop loop gives them. Coming back from
+    // the background restarts the clock (pellix_background); a page that
+    // stalls (a busy phone) takes at most a quarter second in one step, so
+    // a slow device plays slower rather than jumping.
     double seconds = std::chrono::duration<double>(now - g.last).count();
     g.last = now;
-    if (seconds > 0.25) seconds = 1.0 / 60;
+    if (seconds > 0.25) seconds = 0.25;
     float dt = static_cast<float>(std::round(seconds * 1e6) / 1e6);
     auto t0 = std::chrono::steady_clock::now();
     g.app->Frame(dt);

@@ -15,7 +15,7 @@
 #include "app/replay_runner.h"
 #include "engine/log.h"
 #include "fuzz_support.h"
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 
 using namespace pellix;
 

@@ -7,7 +7,7 @@
 # lowest first, as the README's design notes draw them; a folder not named
 # here is refused until it is given its place.
 set(PELLIX_FLOORS engine platform game app tools)
-set(PELLIX_GAME_LAYERS core persistence audio_ui board ads services screens scenes)
+set(PELLIX_GAME_LAYERS core persistence audio_ui board ads services screens replay layout scenes)
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "include_order: give the source tree as -DROOT=<dir>")

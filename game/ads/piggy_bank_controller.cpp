@@ -84,6 +84,8 @@ std::string PiggyBankController::ProgressText() {
     return std::to_string(GetPiggybankProgress()) + "/" + std::to_string(MAX);
 }
 
+void PiggyBankController::ForgetWarnings() { g_lastWarning.clear(); }
+
 void PiggyBankController::Reset() {
     Preferences::DeleteKey(PROGRESS);
     Preferences::DeleteKey(KEY_CAN_BUY);

@@ -50,6 +50,8 @@ public:
     static std::string ProgressText();
     /// Deletes both keys: the bank is empty and its stamp cleared.
     static void Reset();
+    /// The last warning about a bad stored value is forgotten: the next one is said again.
+    static void ForgetWarnings();
 
     /// The moment from which the bank may empty: the stamp plus
     /// `DAY_UNTIL_EMPTY_PIGGY_BANK` days. With no stamp it lies far in the

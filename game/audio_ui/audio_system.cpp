@@ -28,6 +28,7 @@ public:
         if (AudioSystem::instance.sfxGo == &gameObject()) {
             AudioSystem::instance.sfxGo = nullptr;
             AudioSystem::instance.sfxs.clear();
+            AudioSystem::instance.idle.clear();
         }
     }
 };
@@ -65,6 +66,7 @@ void AudioSystem::Init() {
         instance.sfxGo->AddComponent<SfxHolder>();
     }
     instance.sfxs.clear();
+    instance.idle.clear();
 }
 
 engine::GameObject* AudioSystem::MakeEffect(const std::string& sound, float volume, bool loop) {
@@ -77,12 +79,23 @@ engine::GameObject* AudioSystem::MakeEffect(const std::string& sound, float volu
             engine::Log::Warning("No sound named \"" + sound + "\" under Sounds/");
         return nullptr;
     }
-    engine::GameObject* go = instance.sfxGo->world().CreateObject(sound, &instance.sfxGo->transform());
-    go->transform().SetPosition({0, 0, 0});
-    auto* ctrl = go->AddComponent<sfxCtrl>();
-    ctrl->sfx = std::dynamic_pointer_cast<engine::AudioClip>(it->second);
-    ctrl->volume = volume;
-    ctrl->loop = loop;
+    auto clip = std::dynamic_pointer_cast<engine::AudioClip>(it->second);
+    auto& idle = instance.idle;
+    auto parked = std::find_if(idle.begin(), idle.end(), [&](engine::GameObject* g) { return g->name() == sound; });
+    engine::GameObject* go = nullptr;
+    if (parked != idle.end()) {
+        go = *parked;
+        idle.erase(parked);
+        go->SetActive(true);
+        go->GetComponent<sfxCtrl>()->Replay(std::move(clip), volume, loop);
+    } else {
+        go = instance.sfxGo->world().CreateObject(sound, &instance.sfxGo->transform());
+        go->transform().SetPosition({0, 0, 0});
+        auto* ctrl = go->AddComponent<sfxCtrl>();
+        ctrl->sfx = std::move(clip);
+        ctrl->volume = volume;
+        ctrl->loop = loop;
+    }
     instance.sfxs.push_back(go);
     if (g_requested.size() >= kKeep) g_requested.erase(g_requested.begin());
     g_requested.push_back(sound);
@@ -118,6 +131,12 @@ void AudioSystem::RemoveEffect(engine::GameObject* effect) {
     v.erase(std::remove(v.begin(), v.end(), effect), v.end());
 }
 
+void AudioSystem::Park(engine::GameObject* effect) {
+    RemoveEffect(effect);
+    effect->SetActive(false);
+    instance.idle.push_back(effect);
+}
+
 std::vector<std::string> AudioSystem::TakeRequested() {
     std::vector<std::string> out;
     out.swap(g_requested);
@@ -128,6 +147,7 @@ void AudioSystem::Reset() {
     allMusic.clear();
     instance.sfxGo = nullptr;
     instance.sfxs.clear();
+    instance.idle.clear();
     g_requested.clear();
     g_warned.clear();
 }

@@ -27,6 +27,11 @@ public:
     engine::GameObject* sfxGo = nullptr;
     /// The live effects, oldest first.
     std::vector<engine::GameObject*> sfxs;
+    /// Finished effects, inactive, kept to play their sound again without
+    /// making a new object (a merge plays several).
+    std::vector<engine::GameObject*> idle;
+    /// Parks a finished effect in `idle`.
+    static void Park(engine::GameObject* effect);
 
     /// Loads the sound table and makes a new holder in the current world.
     static void Init();

@@ -29,6 +29,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// Plays again from a parked object: a fresh effect of `clip`.
+    void Replay(std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop);
     void PauseSfx();
     void ResumeSfx();
 };

@@ -18,20 +18,27 @@
 #include "engine/tween.h"
 #include "engine/wall_clock.h"
 #include "game/ads/game_time_hold.h"
+#include "game/ads/layer_state.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/ads/splash_ad_callback.h"
 #include "game/audio_ui/audio_system.h"
+#include "game/audio_ui/layer_state.h"
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/board/game_manager.h"
+#include "game/core/layer_state.h"
+#include "game/persistence/layer_state.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/persistence/utility.h"
-#include "game/scenes/game_recorder.h"
+#include "game/replay/game_recorder.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/launch_settings.h"
 #include "game/core/services.h"
 #include "game/scenes/loading_scene.h"
+#include "game/screens/layer_state.h"
 #include "game/screens/sign_in_notice.h"
 #include "game/screens/state_manager.h"
 #include "game/services/firebase_instance.h"
+#include "game/services/layer_state.h"
 #include "game/services/firebase_messaging.h"
 #include "game/services/firebase_remote_config_mgr.h"
 #include "game/core/game_event_log.h"
@@ -51,15 +58,13 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     engine::Routines().Clear();
     engine::Random::InitState(options.seed);
     engine::Application::SetHeadless(options.headless);
-    AudioSystem::Reset();
-    VibrateManager::Reset();
-    SaveGameManager::Reset();
-    MainThreadDispatcher::Clear();
-    GameEventLog::Reset();
-    FirebaseInstance::Reset();
-    FirebaseRemoteConfigMgr::Reset();
-    FirebaseMessaging::Reset();
-    TrackingManager::ResetStatics();
+    // Each layer's process-wide state, lowest first.
+    ResetCoreState();
+    ResetPersistenceState();
+    ResetAudioUiState();
+    ResetAdsState();
+    ResetServicesState();
+    ResetScreensState();
     // The ads and the services sit below the screens: these are the screens'
     // answers to them.
     GameTimeHold::SetKeeper({
@@ -78,7 +83,6 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     // Installed before the scene is built, so that the board's start-up reaches them.
     if (options.makeServices) Services::Install(options.makeServices());
     else Services::Install(options.gameServices ? std::make_unique<GameServices>(nullptr) : nullptr);
-    Utility::ClearCache();
     if (!options.dataDir.empty()) engine::AppPaths::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::AppPaths::PersistentDataPath());
     // What the game is about to read is what the recording keeps.
@@ -136,16 +140,10 @@ void GameApp::BuildGameScene(engine::World& world) {
 }
 
 nlohmann::json GameOptions::LaunchSettings() const {
-    return {{"developmentKeys", developmentKeys},
-            {"safeAreaTop", safeAreaTop},
-            {"safeAreaBottom", safeAreaBottom},
-            {"gameServices", gameServices},
-            {"services", static_cast<bool>(makeServices)},
-            {"ads", adsSettings},
-            {"dependencyStatus", static_cast<int>(platform.dependencyStatus)},
-            {"signIn", platform.signInSucceeds},
-            {"reviewRequest", platform.reviewRequestSucceeds},
-            {"reviewLaunch", platform.reviewLaunchSucceeds}};
+    nlohmann::json launch = nlohmann::json::object();
+    for (const LaunchSetting& setting : LaunchSettingsTable())
+        if (setting.recorded()) setting.keep(*this, launch);
+    return launch;
 }
 
 bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string& error) {
@@ -157,29 +155,8 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
     if (launch.is_null()) return true;
     try {
         if (!launch.is_object()) throw std::runtime_error("not an object");
-        developmentKeys = launch.at("developmentKeys").get<bool>();
-        // Numbers are checked before they are converted: an out-of-range
-        // float does not fit the game's types.
-        const nlohmann::json& notch = launch.at("safeAreaTop");
-        if (!notch.is_number() || !(notch.get<double>() >= 0 && notch.get<double>() <= 960))
-            throw std::runtime_error("a notch of " + notch.dump() + " px");
-        safeAreaTop = static_cast<float>(notch.get<double>());
-        // Recordings from before the bottom inset have none.
-        const nlohmann::json& bottom = launch.value("safeAreaBottom", nlohmann::json(0.0));
-        if (!bottom.is_number() || !(bottom.get<double>() >= 0 && bottom.get<double>() <= 960))
-            throw std::runtime_error("a bottom inset of " + bottom.dump() + " px");
-        safeAreaBottom = static_cast<float>(bottom.get<double>());
-        gameServices = launch.at("gameServices").get<bool>();
-        if (!launch.at("services").get<bool>()) makeServices = nullptr;
-        adsSettings = launch.at("ads").get<std::string>();
-        const nlohmann::json& status = launch.at("dependencyStatus");
-        if (!status.is_number_integer() || status.get<std::int64_t>() < 0 ||
-            status.get<std::int64_t>() > static_cast<std::int64_t>(platform::firebase::DependencyStatus::UnavailableOther))
-            throw std::runtime_error("an unknown dependency status " + status.dump());
-        platform.dependencyStatus = static_cast<platform::firebase::DependencyStatus>(status.get<int>());
-        platform.signInSucceeds = launch.at("signIn").get<bool>();
-        platform.reviewRequestSucceeds = launch.at("reviewRequest").get<bool>();
-        platform.reviewLaunchSucceeds = launch.at("reviewLaunch").get<bool>();
+        for (const LaunchSetting& setting : LaunchSettingsTable())
+            if (setting.recorded()) setting.take(setting, *this, launch);
         if (launch.contains("remoteFetch")) {
             const nlohmann::json& fetch = launch["remoteFetch"];
             const std::string outcome = fetch.at("outcome").get<std::string>();
@@ -199,16 +176,6 @@ bool GameOptions::ApplyLaunchSettings(const nlohmann::json& launch, std::string&
         return false;
     }
     return true;
-}
-
-nlohmann::json GameOptions::FetchSettings(const platform::firebase::FetchRecord& fetch) {
-    using O = platform::firebase::FetchRecord::Outcome;
-    switch (fetch.outcome) {
-        case O::Fetched: return {{"outcome", "fetched"}, {"values", fetch.values}};
-        case O::Failed: return {{"outcome", "failed"}, {"error", fetch.error}};
-        case O::None: break;
-    }
-    return {{"outcome", "none"}};
 }
 
 GameApp::~GameApp() {

@@ -69,9 +69,6 @@ struct GameOptions {
     /// Takes those back from a recording, and never fetches the remote
     /// configuration. False, with the reason, on a value it cannot use.
     bool ApplyLaunchSettings(const nlohmann::json& launch, std::string& error);
-    /// How the remote configuration's fetch ended, as the launch settings
-    /// keep it ("remoteFetch"): a replay answers with it and fetches nothing.
-    static nlohmann::json FetchSettings(const platform::firebase::FetchRecord& fetch);
 };
 
 class GameApp {

@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/renderer.h"
 #include "game/board/block_color.h"
+#include "game/board/board_look.h"
 #include "game/board/gpool_manager.h"
 
 namespace pellix {
@@ -30,8 +31,8 @@ public:
     /// Builds into the current world and returns the board.
     static GameManager* Build(engine::World& world, const PitLayout& pit = {});
     /// The board's camera on the current screen (`engine::Screen`).
-    static engine::Camera MainCamera();
-    static std::vector<BlockColor> DefaultColors();
+    static engine::Camera MainCamera() { return BoardLook::MainCamera(); }
+    static std::vector<BlockColor> DefaultColors() { return BoardLook::DefaultColors(); }
     static const ObjectTemplate* BlockTemplate();
     static const ObjectTemplate* ExplosionTemplate();
     static const ObjectTemplate* CelebrationTemplate();
@@ -42,7 +43,7 @@ public:
     static constexpr float kBackShadow = 0.32f;
     static constexpr float kFloorShadow = 0.55f;
 
-    static constexpr int kBlockLayer = 8;
+    static constexpr int kBlockLayer = BoardLook::kBlockLayer;
     static constexpr int kWallLayer = 9;
 };
 

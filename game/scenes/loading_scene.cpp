@@ -4,7 +4,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/board/block_color.h"
 #include "game/scenes/game_scene.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/ui_widgets.h"
 #include "game/services/firebase_remote_config_mgr.h"
 #include "game/services/scene_loader.h"
 

@@ -97,6 +97,34 @@ TEST_F(ReplayScriptTest, ARecordedGameReplaysToTheSameFinalState) {
               std::string::npos);
 }
 
+// A command that acts on the game directly is kept as itself, once; one that
+// reaches it through input (or only reads) is kept as that input alone, or a
+// replay would apply it twice.
+TEST_F(ReplayScriptTest, EachCommandIsKeptOnceAsItselfOrOnlyAsItsInput) {
+    fs::path game = Write("every.txt",
+                          "pref coins 400\nwait 1\npress Home OnFreeCoinClicked\nwait 0.5\nads finish\nwait 2\n"
+                          "play\nwait 1\ndown 540 1500\nmove 700 1500\nup\nframes 60\nplace 3 0 1 15\nwait 1\n"
+                          "key 1\nframes 10\npause\nframes 5\nresume\nprefs\nlog\nevents 2\nwait 1\nstate\n");
+    const fs::path rec = dir_ / "every.pxr";
+    Outcome live = Pellix("--headless --seed 4 --data-dir '" + (dir_ / "data").string() + "' --record '" +
+                              rec.string() + "' --script '" + game.string() + "'",
+                          dir_);
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    std::vector<std::string> kept, keys;
+    std::istringstream words(pellix::testing::ReadAll(rec));
+    for (std::string w; words >> w;) {
+        if (w.rfind("c:", 0) == 0) kept.push_back(w);
+        if (w.rfind("k:", 0) == 0) keys.push_back(w);
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"c:pref%20coins%20400", "c:ads%20finish", "c:place%203%200%201%2015"}));
+    EXPECT_EQ(keys, std::vector<std::string>{"k:1"});
+
+    fs::path after = Write("every_after.txt", "state\n");
+    Outcome replayed = Pellix("--headless --replay '" + rec.string() + "' --script '" + after.string() + "'", dir_);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, live.out.substr(live.out.rfind('\n', live.out.size() - 2) + 1));
+}
+
 // What the remote configuration answered travels in the recording, so a
 // replay needs no network (and a forged address cannot hold it up).
 TEST_F(ReplayScriptTest, TheRemoteAnswerTravelsInTheRecordingAndAReplayFetchesNothing) {

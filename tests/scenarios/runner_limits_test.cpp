@@ -58,7 +58,8 @@ TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
 
 // Numbers a range cannot hold back: NaN compares false with both ends.
 TEST(RunnerLimits, NumberOptionsRefuseNaNAndInfinity) {
-    for (const char* args : {"--fetch-timeout nan", "--fetch-timeout inf", "--safe-area nan", "--safe-area -inf"}) {
+    for (const char* args : {"--fetch-timeout nan", "--fetch-timeout inf", "--safe-area nan", "--safe-area -inf",
+                             "--safe-area-bottom nan"}) {
         auto r = RunScript("state\n", Dir("nan"), 1, args);
         EXPECT_NE(r.exitCode, 0) << args;
         EXPECT_TRUE(r.stdoutText.empty()) << "nothing ran: " << args;

@@ -99,8 +99,24 @@ TEST_F(AudioSystemTest, AnEffectLivesTwiceItsClipOnTheGameClockAndWaitsOutAFroze
     StateManager::instance()->CloseAllNow();
     Frames(4);
     EXPECT_EQ(Live(), 0u);
-    EXPECT_EQ(AudioSystem::instance.sfxGo->transform().childCount(), 0) << "and destroyed";
+    engine::GameObject* parked = &AudioSystem::instance.sfxGo->transform().GetChild(0)->gameObject();
+    EXPECT_FALSE(parked->activeSelf()) << "and put away";
     EXPECT_TRUE(Output().Voices().empty()) << "its sound stopped with it";
+
+    // The next effect of that sound plays from the parked object, from the
+    // start of a fresh life, and makes no new one.
+    GameData::SetIsSound(true);
+    const size_t objects = AudioSystem::instance.sfxGo->world().objects().size();
+    AudioSystem::playEffect("tone", 1);
+    Frames(1);
+    EXPECT_EQ(AudioSystem::instance.sfxGo->world().objects().size(), objects);
+    ASSERT_EQ(Live(), 1u);
+    EXPECT_EQ(AudioSystem::instance.sfxs.at(0), parked);
+    EXPECT_EQ(Playing(), Names{"tone"});
+    Frames(45);
+    EXPECT_EQ(Live(), 1u) << "its age starts again";
+    Frames(4);
+    EXPECT_EQ(Live(), 0u);
 }
 
 TEST_F(AudioSystemTest, PausingHoldsEveryLiveEffectAndOnlyWithSoundOn) {

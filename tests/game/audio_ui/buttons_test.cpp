@@ -14,7 +14,7 @@
 #include "game/audio_ui/toggle_button.h"
 #include "game/audio_ui/vibrate_manager.h"
 #include "game/persistence/game_data.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/ui_widgets.h"
 
 namespace pellix::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
-#include "game/scenes/advert_screen.h"
+#include "platform/advert_screen.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_pause.h"
 #include "screens_fixture.h"
@@ -175,7 +175,7 @@ TEST_F(ScreenShapesTest, DimmingAndTheFullScreenAdvertCoverTheWholeOutput) {
         ExpectCoversOutput(Drawn(Screen<StatePause>("Pause")->background->transform()), *output,
                            "the pause dimming");
 
-        auto* advert = app_->engine().world().FindObjectOfType<AdvertScreen>(true);
+        auto* advert = app_->engine().world().FindObjectOfType<platform::AdvertScreen>(true);
         ASSERT_TRUE(advert && advert->AdvertCanvas);
         engine::GameObject* back = advert->AdvertCanvas->transform().Find("Background")
                                        ? &advert->AdvertCanvas->transform().Find("Background")->gameObject()

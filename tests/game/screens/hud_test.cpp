@@ -9,7 +9,7 @@
 #include "game/board/block.h"
 #include "game/board/block_index_controller.h"
 #include "game/persistence/game_data.h"
-#include "game/scenes/screens_scene.h"
+#include "game/layout/screens_scene.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
 #include "game/screens/state_booster_hammer_color.h"

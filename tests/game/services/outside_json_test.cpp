@@ -14,7 +14,7 @@
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/save_game_manager.h"
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 #include "game/services/firebase_remote_config_mgr.h"
 #include "platform/event_log.h"
 #include "platform/firebase.h"

@@ -1,4 +1,4 @@
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/ui_widgets.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/scenes/screens_scene.h"
+#include "game/layout/screens_scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/preferences.h"
 #include "game/board/game_manager.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/ui_widgets.h"
 #include "game/screens/banner_clearance.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"

@@ -6,9 +6,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/text.h"
-#include "game/scenes/game_scene.h"
-#include "game/scenes/screens_scene.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/board/board_look.h"
+#include "game/layout/screens_scene.h"
+#include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/shop_hammer.h"
 #include "game/screens/shop_hammer_color.h"
@@ -213,8 +213,8 @@ StateBoosterHammer* ScreensScene::BuildBoosterHammer(engine::World& world) {
     Transform& t = root->transform();
     auto* hammer = root->AddComponent<StateBoosterHammer>();
     hammer->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    hammer->camera = GameScene::MainCamera();
-    hammer->LayerMask = 1u << GameScene::kBlockLayer;
+    hammer->camera = BoardLook::MainCamera();
+    hammer->LayerMask = 1u << BoardLook::kBlockLayer;
     // Our camera stands some 22 units in front of the pit.
     hammer->RayDistance = 40;
 

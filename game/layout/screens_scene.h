@@ -13,8 +13,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/block_color.h"
 #include "game/board/gpool_manager.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/ui_widgets.h"
 
 namespace pellix {
 
@@ -57,6 +58,21 @@ private:
     static GameState* BuildLeaderboard(engine::World& world);
     /// Continue, game over, new best, terminate, start-from, compliment and
     /// rating; their coin counters and piggy bank buttons go to the lists.
+    /// What the pop-ups around a round are built into, one function each.
+    struct RoundScreens {
+        engine::World& world;
+        std::vector<GameState*>& popups;
+        std::vector<CoinHolder*>& coinHolders;
+        std::vector<PiggyBankButton*>& piggyButtons;
+        const std::vector<BlockColor>& colors;
+    };
+    static void BuildContinue(RoundScreens& r);
+    static void BuildEndWithHighScore(RoundScreens& r);
+    static void BuildGameOver(RoundScreens& r);
+    static void BuildTerminate(RoundScreens& r);
+    static void BuildStartFrom(RoundScreens& r);
+    static void BuildCompliment(RoundScreens& r);
+    static void BuildRating(RoundScreens& r);
     static void BuildRoundScreens(engine::World& world, std::vector<GameState*>& popups,
                                   std::vector<CoinHolder*>& coinHolders,
                                   std::vector<PiggyBankButton*>& piggyButtons);

@@ -1,4 +1,4 @@
-#include "game/scenes/advert_screen.h"
+#include "platform/advert_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "engine/time.h"
 #include "platform/local_ad_network.h"
 
-namespace pellix {
+namespace platform {
 
 void AdvertScreen::Update() {
-    platform::LocalAdNetwork* net = platform::InstalledLocalAdNetwork();
+    LocalAdNetwork* net = InstalledLocalAdNetwork();
     if (!net) {
         if (AdvertCanvas) AdvertCanvas->SetEnabled(false);
         if (BannerCanvas) BannerCanvas->SetEnabled(false);
@@ -20,7 +20,7 @@ void AdvertScreen::Update() {
     auto showing = net->showing();
     if (AdvertCanvas && AdvertCanvas->enabled() != showing.has_value()) AdvertCanvas->SetEnabled(showing.has_value());
     if (showing) {
-        const bool video = showing->kind == platform::AdKind::Rewarded;
+        const bool video = showing->kind == AdKind::Rewarded;
         double left = std::max(0.0, showing->duration - showing->elapsed);
         if (Title) Title->text = video ? "REWARDED VIDEO" : "ADVERTISEMENT";
         if (CountDown) CountDown->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
@@ -35,13 +35,13 @@ void AdvertScreen::Update() {
         if (RewardEarned) RewardEarned->SetActive(video && showing->rewardEarned);
     }
 
-    platform::LocalAdNetwork::Banner banner = net->banner();
+    LocalAdNetwork::Banner banner = net->banner();
     bool strip = banner.loaded && banner.visible;
-    bool top = banner.edge == platform::BannerEdge::Top;
+    bool top = banner.edge == BannerEdge::Top;
     if (BannerCanvas && BannerCanvas->enabled() != strip) BannerCanvas->SetEnabled(strip);
     if (strip && BannerStrip)
         BannerStrip->Place({0.5f, top ? 1.0f : 0.0f}, {0, top ? -bannerHeight / 2 : bannerHeight / 2},
                            {1080, bannerHeight});
 }
 
-}  // namespace pellix
+}  // namespace platform

@@ -3,8 +3,8 @@
 #include "engine/ui/canvas.h"
 #include "game/audio_ui/ui_shifter.h"
 #include "game/board/constant.h"
-#include "game/scenes/screens_scene.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/screens_scene.h"
+#include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/state_shop.h"
 

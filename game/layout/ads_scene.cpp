@@ -1,4 +1,4 @@
-#include "game/scenes/ads_scene.h"
+#include "game/layout/ads_scene.h"
 
 #include <cmath>
 
@@ -7,9 +7,10 @@
 #include "game/ads/loading_overlay.h"
 #include "game/ads/main_thread_dispatcher.h"
 #include "game/ads/splash_ad_callback.h"
+#include "game/core/ads_types.h"
 #include "game/core/build_config.h"
-#include "game/scenes/advert_screen.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/ui_widgets.h"
+#include "platform/advert_screen.h"
 #include "platform/local_ad_network.h"
 
 namespace pellix {
@@ -50,7 +51,8 @@ void BuildLoadingOverlay(engine::World& world) {
 
 void BuildAdvertScreen(engine::World& world) {
     GameObject* driver = world.CreateObject("AdvertScreen");
-    auto* screen = driver->AddComponent<AdvertScreen>();
+    auto* screen = driver->AddComponent<platform::AdvertScreen>();
+    screen->bannerHeight = kBannerHeight;
 
     GameObject* root = W::Screen(world, "Advert");
     auto* canvas = root->GetComponent<engine::ui::Canvas>();

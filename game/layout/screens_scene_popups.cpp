@@ -5,9 +5,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/persistence/game_data.h"
-#include "game/scenes/game_scene.h"
-#include "game/scenes/screens_scene.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/board/board_look.h"
+#include "game/layout/screens_scene.h"
+#include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/light_effect.h"
 #include "game/screens/piggy_bank_button.h"
@@ -124,7 +124,7 @@ StateHome* ScreensScene::BuildHome(engine::World& world) {
     Transform& p = panel->transform();
 
     // The logo: a row of cubes over the name.
-    const auto colors = GameScene::DefaultColors();
+    const auto colors = BoardLook::DefaultColors();
     const char* numbers[] = {"2", "4", "8", "16"};
     for (int i = 0; i < 4; ++i) {
         float x = -240 + 160.0f * static_cast<float>(i);

@@ -1,8 +1,8 @@
 #pragma once
-/// What the local ad network puts on the phone's screen, drawn by the game:
-/// the full-screen advert (a countdown, a close button once allowed, "reward
-/// earned" at the end of a video) and the banner strip at its edge. It also
-/// moves the network's clock on every frame, by real time.
+/// What the local ad network puts on the phone's screen, over the game as a
+/// real ads SDK would: the full-screen advert (a countdown, a close button
+/// once allowed, "reward earned" at the end of a video) and the banner strip
+/// at its edge. It also moves the network's clock on every frame, by real time.
 
 #include "engine/object.h"
 #include "engine/ui/button.h"
@@ -10,9 +10,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/core/ads_types.h"
 
-namespace pellix {
+namespace platform {
 
 class AdvertScreen : public engine::Component {
 public:
@@ -29,11 +28,11 @@ public:
     engine::GameObject* RewardEarned = nullptr;
     engine::ui::Canvas* BannerCanvas = nullptr;
     engine::ui::RectTransform* BannerStrip = nullptr;
-    /// Layout px: the SDK's banner size. The screens keep clear of it on
-    /// their own (`BannerClearance`).
-    float bannerHeight = kBannerHeight;
+    /// Layout px: the SDK's banner size, given by whoever builds the view.
+    /// The game's screens keep clear of it on their own.
+    float bannerHeight = 0;
 
     void Update() override;
 };
 
-}  // namespace pellix
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "game/scenes/game_recorder.h"
+#include "game/replay/game_recorder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,6 @@
 #include "engine/screen.h"
 #include "engine/ui/ui_system.h"
 #include "engine/wall_clock.h"
-#include "game/scenes/game_app.h"
 #include "platform/firebase.h"
 
 namespace pellix {
@@ -40,6 +39,16 @@ std::unique_ptr<GameRecorder> GameRecorder::Start(const std::string& path, const
     return r;
 }
 
+nlohmann::json GameRecorder::FetchSettings(const platform::firebase::FetchRecord& fetch) {
+    using O = platform::firebase::FetchRecord::Outcome;
+    switch (fetch.outcome) {
+        case O::Fetched: return {{"outcome", "fetched"}, {"values", fetch.values}};
+        case O::Failed: return {{"outcome", "failed"}, {"error", fetch.error}};
+        case O::None: break;
+    }
+    return {{"outcome", "none"}};
+}
+
 GameRecorder::~GameRecorder() {
     engine::Input::SetObserver(nullptr);
     Finish();
@@ -58,7 +67,7 @@ bool GameRecorder::Finish() {
 void GameRecorder::Begin() {
     if (writer_->begun()) return;
     if (start_.launch.is_object())
-        start_.launch["remoteFetch"] = GameOptions::FetchSettings(platform::firebase::RemoteConfig::LastFetch());
+        start_.launch["remoteFetch"] = FetchSettings(platform::firebase::RemoteConfig::LastFetch());
     writer_->Begin(start_);
     start_ = {};
 }

@@ -1,4 +1,4 @@
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 
 #include <sys/stat.h>
 

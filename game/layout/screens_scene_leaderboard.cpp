@@ -1,6 +1,6 @@
 #include "engine/ui/canvas.h"
-#include "game/scenes/screens_scene.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/layout/screens_scene.h"
+#include "game/layout/ui_widgets.h"
 #include "game/screens/state_leaderboard.h"
 
 namespace pellix {

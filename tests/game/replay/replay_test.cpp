@@ -14,7 +14,7 @@
 #include "game/persistence/base64.h"
 #include "game/persistence/save_game_manager.h"
 #include "game/scenes/game_app.h"
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 #include "temp_dir.h"
 
 namespace pellix {

@@ -13,8 +13,11 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input.h"
-#include "game/scenes/replay.h"
+#include "platform/firebase.h"
+#include "game/replay/replay.h"
 
 namespace pellix {
 
@@ -47,6 +50,9 @@ public:
     void OnKeyDown(std::string_view key) override;
 
     /// Milliseconds since 1970 of the calendar clock now.
+    /// How the remote configuration's fetch ended, as the launch settings
+    /// keep it ("remoteFetch"): a replay answers with it and fetches nothing.
+    static nlohmann::json FetchSettings(const platform::firebase::FetchRecord& fetch);
     static std::int64_t WallClockMs();
     /// Pins the calendar clock at `ms` (the start of a recording, or a jump in it).
     static void PinWallClock(std::int64_t ms);
