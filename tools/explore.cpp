@@ -14,7 +14,7 @@
 #include <map>
 
 #include "app/replay_runner.h"
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 #include "game/services/game_services.h"
 #include "platform/local_ad_network.h"
 #include "tools/explorer.h"

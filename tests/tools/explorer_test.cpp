@@ -13,7 +13,7 @@
 #include "engine/preferences.h"
 #include "game/persistence/game_data.h"
 #include "game/screens/finger.h"
-#include "game/scenes/replay.h"
+#include "game/replay/replay.h"
 #include "game/screens/state_manager.h"
 #include "temp_dir.h"
 #include "tools/explorer.h"
