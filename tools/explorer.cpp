@@ -652,6 +652,10 @@ private:
         for (Block* b : gm->Blocks())
             if (b != gm->CurrentInitBlock())
                 have.push_back({b->Index(), b->transform().position().x, b->transform().position().y});
+        // A pair sliding together has left the board's list and not yet
+        // become its merged cube.
+        for (Block* b : gm->MergingBlocks())
+            have.push_back({b->Index(), b->transform().position().x, b->transform().position().y});
         // The board settles under physics from the moment it is back (a
         // leaning tower falls), so cubes are held to their numbers here;
         // where they lay is the stored text's business, checked at the quit.
