@@ -63,6 +63,10 @@ public:
     static void ResumeGame();
 
     IronSourceAdapter* Adapter() const { return _Adapter; }
+    /// The adapter is going away: nothing may reach it after this.
+    void ForgetAdapter(const IronSourceAdapter* adapter) {
+        if (_Adapter == adapter) _Adapter = nullptr;
+    }
     bool Inited() const { return mInited; }
     /// The loading overlay's wait before an interstitial is running.
     bool InterstitialPending() const { return pendingInterstitial_ != 0; }

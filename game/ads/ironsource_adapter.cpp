@@ -82,6 +82,9 @@ void IronSourceAdapter::Unsubscribe() {
 }
 
 void IronSourceAdapter::OnDestroy() {
+    // The manager, and the screens asking it about the banner every frame,
+    // must not reach an adapter that is gone.
+    if (AdsManager* ads = AdsManager::instance()) ads->ForgetAdapter(this);
     Unsubscribe();
     engine::Routines().StopAll(this);
 }
