@@ -295,7 +295,8 @@ private:
         j["fill"] = {{"banner", Chance(0.8)}, {"interstitial", Chance(0.8)}, {"rewarded", Chance(0.85)}};
         j["loadFailure"] = {{"interstitial", Pick<double>({0, 0.2})}, {"rewarded", Pick<double>({0, 0.2})}};
         j["showFailure"] = {{"interstitial", Pick<double>({0, 0.1})}, {"rewarded", Pick<double>({0, 0.1})}};
-        j["videoSeconds"] = Pick<double>({3, 8});
+        videoSeconds_ = Pick<double>({3, 8});
+        j["videoSeconds"] = videoSeconds_;
         j["interstitialSeconds"] = Pick<double>({2, 5});
         j["closeAfter"] = Pick<double>({1, 2});
         lateRewards_ = Chance(0.4);
@@ -687,6 +688,7 @@ private:
         Say("advert (" + kind + "): " + what);
         if (kind == "rewarded" && (what == "finish" || (what == "close" && earned))) {
             ++rewardsEarned_;
+            countedThisStep_ = true;
             Say("  watched to its reward (" + std::to_string(rewardsEarned_) + " this launch)");
         }
         std::string how;
@@ -726,6 +728,9 @@ private:
     // ---- Invariants after a step ----------------------------------------------------
 
     struct Before {
+        /// The advert on screen as the step began (null: none), and when.
+        Json showing;
+        std::int64_t frame = 0;
         int reviveTime = 0;
         double score = 0;
         bool startFrom = false;
@@ -738,10 +743,33 @@ private:
             b.score = gm->Score();
         }
         b.startFrom = TopName() == "StartFrom";
+        const Json ads = AdsCommands::State();
+        b.showing = ads.contains("showing") ? ads["showing"] : Json();
+        b.frame = engine::Time::frameCount();
         return b;
     }
 
+    /// A video that was on screen as the step began and is gone at its end
+    /// was closed during the step, by whatever did it (an `ads` step, or a
+    /// finger on the advert's own close button): it earned its reward when
+    /// it had played to its end by then.
+    void CountWatched(const Before& before) {
+        if (!before.showing.is_object() || before.showing.value("kind", "") != "rewarded" || countedThisStep_) return;
+        const Json ads = AdsCommands::State();
+        const Json& now = ads.contains("showing") ? ads["showing"] : Json();
+        const double startedAt = before.showing.value("elapsed", 0.0);
+        const bool gone = !now.is_object() || now.value("elapsed", 0.0) < startedAt;
+        if (!gone) return;
+        const double played = startedAt + static_cast<double>(engine::Time::frameCount() - before.frame) / 60.0;
+        if (before.showing.value("rewardEarned", false) || played >= videoSeconds_) {
+            ++rewardsEarned_;
+            Say("  a video closed after playing to its end (" + std::to_string(rewardsEarned_) + " this launch)");
+        }
+    }
+
     void Check(const Before& before) {
+        CountWatched(before);
+        countedThisStep_ = false;
         auto count = [this](const char* what) { ++result_.coverage.checks[what]; };
         result_.coverage.screens.insert(TopName());
         if (StateManager* sm = StateManager::instance())
@@ -887,6 +915,7 @@ private:
             if (AdvertOnScreen(ads)) {
                 if (!ads["showing"].is_null()) {
                     if (ads["showing"].value("kind", "") == "rewarded") ++rewardsEarned_;
+                    countedThisStep_ = false;
                     Cmd("ads finish");
                 }
                 Frames(30);
@@ -947,6 +976,9 @@ private:
     int coins_ = 0, hammers_ = 0, colorHammers_ = 0;
     double best_ = 0;
     int rewardsEarned_ = 0, rewardsPaid_ = 0;
+    /// The step's `ads` action already counted the video it closed.
+    bool countedThisStep_ = false;
+    double videoSeconds_ = 8;
     bool coinsChanged_ = false;
     float coinsChangedAt_ = 0, scoreChangedAt_ = 0;
     double lastScore_ = -1;
