@@ -69,17 +69,21 @@ OwnExtents Own(const WorldBox& b) {
 }
 
 // Separating-axis test of two boxes rotated about Z; positive overlap on every
-// axis (X-Y face axes of both boxes, and Z) is needed.
+// axis (X-Y face axes of both boxes, and Z) is needed. Either box's extent
+// along the other's axes takes the cosine and sine between the two boxes,
+// the same two products for all four axes.
 bool Overlap(const WorldBox& a, const OwnExtents& ownA, const WorldBox& b, const OwnExtents& ownB) {
     if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
     const float tx = b.cx - a.cx, ty = b.cy - a.cy;
+    const float c = std::fabs(b.ux * a.ux + b.uy * a.uy);
+    const float s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
     auto separated = [&](float lx, float ly, float pa, float pb) {
         return std::fabs(tx * lx + ty * ly) >= pa + pb - kOverlapEpsilon;
     };
-    return !(separated(a.ux, a.uy, ownA.along[0], Projection(b, a.ux, a.uy)) ||
-             separated(-a.uy, a.ux, ownA.along[1], Projection(b, -a.uy, a.ux)) ||
-             separated(b.ux, b.uy, Projection(a, b.ux, b.uy), ownB.along[0]) ||
-             separated(-b.uy, b.ux, Projection(a, -b.uy, b.ux), ownB.along[1]));
+    return !(separated(a.ux, a.uy, ownA.along[0], b.hx * c + b.hy * s) ||
+             separated(-a.uy, a.ux, ownA.along[1], b.hx * s + b.hy * c) ||
+             separated(b.ux, b.uy, a.hx * c + a.hy * s, ownB.along[0]) ||
+             separated(-b.uy, b.ux, a.hx * s + a.hy * c, ownB.along[1]));
 }
 
 bool Overlap(const WorldBox& a, const WorldBox& b) {
@@ -151,7 +155,7 @@ struct PhysicsWorld::Impl {
     std::vector<WorldBox> boxes;
     std::vector<OwnExtents> own;
     std::vector<b2AABB> bounds, fatOf;
-    std::vector<std::uint32_t> start, fill;
+    std::vector<std::uint32_t> start;
     // By body index: the union of its colliders' boxes and broad-phase
     // boxes, and the bodies that have one, sorted by its left edge.
     std::vector<b2AABB> reach;
@@ -436,14 +440,21 @@ struct PhysicsWorld::Impl {
         into.upperBound = b2Max(into.upperBound, box.upperBound);
     }
 
-    // Whether the directed pair (trigger t, other o) is tested afresh this
-    // step, and if so whether it overlaps. A dirty trigger looks for every
-    // collider whose broad-phase box touches its own box; a still trigger is
-    // found by a dirty collider's box touching the trigger's broad-phase box.
-    bool FreshOverlap(std::uint32_t t, std::uint32_t o) const {
-        const b2AABB& probe = dirty[t] ? bounds[t] : bounds[o];
-        const b2AABB& fat = dirty[t] ? fatOf[o] : fatOf[t];
-        return b2TestOverlap(fat, probe) && Overlap(boxes[t], own[t], boxes[o], own[o]);
+    // The fresh pairs of colliders i and j of two different bodies. A pair
+    // (trigger t, other o) is tested again when either is dirty: a dirty
+    // trigger looks for every collider whose broad-phase box touches its own
+    // box, a still one is found by a dirty collider's box touching the
+    // trigger's broad-phase box. The box test is symmetric, so one serves
+    // both directions of two triggers.
+    void PairUp(std::uint32_t i, std::uint32_t j) {
+        const bool ti = colliders[i].def.isTrigger, tj = colliders[j].def.isTrigger;
+        const bool di = dirty[i], dj = dirty[j];
+        if (!(ti || tj) || !(di || dj)) return;
+        const bool asI = ti && b2TestOverlap(di ? fatOf[j] : fatOf[i], di ? bounds[i] : bounds[j]);
+        const bool asJ = tj && b2TestOverlap(dj ? fatOf[i] : fatOf[j], dj ? bounds[j] : bounds[i]);
+        if (!(asI || asJ) || !Overlap(boxes[i], own[i], boxes[j], own[j])) return;
+        if (asI) fresh.push_back({IdOf(i), IdOf(j)});
+        if (asJ) fresh.push_back({IdOf(j), IdOf(i)});
     }
 
     // Overlaps change only where something moved or changed: pairs of two
@@ -526,11 +537,6 @@ struct PhysicsWorld::Impl {
         }
 
         fresh.clear();
-        auto consider = [&](std::uint32_t t, std::uint32_t o) {
-            if (dirty[t] || dirty[o]) {
-                if (FreshOverlap(t, o)) fresh.push_back({IdOf(t), IdOf(o)});
-            }
-        };
         for (std::size_t k = 0; k < order.size(); ++k) {
             const std::uint32_t a = order[k];
             const b2AABB& ra = reach[a];
@@ -546,34 +552,29 @@ struct PhysicsWorld::Impl {
                     if (!colliders[i].enabled) continue;
                     for (std::uint32_t j : bodies[b].colliders) {
                         if (!colliders[j].enabled) continue;
-                        if (colliders[i].def.isTrigger) consider(i, j);
-                        if (colliders[j].def.isTrigger) consider(j, i);
+                        PairUp(i, j);
                     }
                 }
             }
         }
 
-        // Into trigger order: count, place, then sort each trigger's few others.
-        start.assign(nc + 1, 0);
-        for (const TriggerContact& p : fresh) ++start[p.trigger.index + 1];
-        for (std::size_t i = 0; i < nc; ++i) start[i + 1] += start[i];
-        placed.resize(fresh.size());
-        fill.assign(start.begin(), start.end() - 1);
-        for (const TriggerContact& p : fresh) placed[fill[p.trigger.index]++] = p;
-        for (std::size_t i = 0; i < nc; ++i) {
-            for (std::uint32_t k = start[i] + 1; k < start[i + 1]; ++k) {
-                const TriggerContact p = placed[k];
-                std::uint32_t j = k;
-                for (; j > start[i] && placed[j - 1].other.index > p.other.index; --j) placed[j] = placed[j - 1];
-                placed[j] = p;
-            }
-        }
+        // Into trigger-then-other order: two stable counting passes, by
+        // other and then by trigger.
+        auto pass = [&](const std::vector<TriggerContact>& from, std::vector<TriggerContact>& to, auto key) {
+            start.assign(nc + 1, 0);
+            for (const TriggerContact& p : from) ++start[key(p) + 1];
+            for (std::size_t i = 0; i < nc; ++i) start[i + 1] += start[i];
+            to.resize(from.size());
+            for (const TriggerContact& p : from) to[start[key(p)]++] = p;
+        };
+        pass(fresh, placed, [](const TriggerContact& p) { return p.other.index; });
+        pass(placed, fresh, [](const TriggerContact& p) { return p.trigger.index; });
         auto before = [](const TriggerContact& a, const TriggerContact& b) {
             return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
                                                       : a.other.index < b.other.index;
         };
         triggers.clear();
-        std::merge(kept.begin(), kept.end(), placed.begin(), placed.end(), std::back_inserter(triggers), before);
+        std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(triggers), before);
         std::fill(dirty.begin(), dirty.end(), 0);
         anyDirty = false;
     }
