@@ -31,7 +31,7 @@
 #include "game/scenes/game_app.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/finger.h"
-#include "game/screens/screen_catalog.h"
+#include "game/layout/screen_catalog.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_manager.h"
 #include "game/screens/shop_hammer.h"

@@ -24,6 +24,10 @@
 
 #include "game/core/ads_types.h"
 
+namespace engine {
+class World;
+}
+
 namespace pellix {
 
 class Services {
@@ -59,6 +63,10 @@ public:
     };
     /// No banner by default.
     virtual BannerSpace Banner() { return {}; }
+    /// What the ads SDK shows over the game (a stand-in network's advert
+    /// and banner strip), made into the scene being built; `foreground` is
+    /// how it hands the screen back once an advert has closed. Nothing by default.
+    virtual void BuildAdsView(engine::World& /*world*/, std::function<void()> /*foreground*/) {}
 
     // ---- Pacing (remote configuration) -------------------------------------
     /// Seconds of unfrozen play between two gameplay interstitials.
