@@ -111,6 +111,7 @@ private:
         const void* object;
     };
     std::vector<Entry> entries_;
+    std::vector<Routine::Handle> dead_;  // scratch of Update
     RoutineId next_ = 1;
 };
 
