@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/core/ads_types.h"
 
@@ -76,7 +76,7 @@ public:
 
     // ---- Analytics ---------------------------------------------------------
     virtual void TrackEvent(const std::string& name, const EventParams& params);
-    void TrackEvent(const std::string& name) { TrackEvent(name, EventParams::object()); }
+    void TrackEvent(const std::string& name);
     /// An advert was shown, clicked, or ran to its end (with the caller's
     /// reason as "location"); by default the plain events through `TrackEvent`.
     virtual void TrackAdsShow(AdsType type);
