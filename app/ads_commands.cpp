@@ -1,6 +1,7 @@
 #include "app/ads_commands.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 #include "game/ads/ads_manager.h"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <cmath>
 #include <istream>
@@ -21,7 +22,7 @@
 #include "game/board/constant.h"
 #include "game/board/game_manager.h"
 #include "game/screens/finger.h"
-#include "game/screens/screen_catalog.h"
+#include "game/layout/screen_catalog.h"
 #include "game/screens/state_manager.h"
 #include "game/services/scene_loader.h"
 #include "platform/event_log.h"

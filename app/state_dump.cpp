@@ -2,6 +2,7 @@
 
 #include "app/ads_commands.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "game/scenes/game_app.h"
 #include "engine/time.h"

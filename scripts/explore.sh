@@ -2,7 +2,9 @@
 # Runs the explorer over many seeds side by side: a soak of the screens.
 #   scripts/explore.sh SEEDS STEPS [FIRST_SEED]
 # Each seed's data, recording and (when something broke) report go under
-# build/explore/; the exit status is 1 when any seed broke an invariant.
+# build/explore/, and the coverage of all seeds together goes to
+# build/explore/coverage.txt; the exit status is 1 when any seed broke an
+# invariant.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds=${1:-8}
@@ -31,5 +33,8 @@ for s in $(seq "$first" $((first + seeds - 1))); do
     grep -E '^(report|replay):' "$out/seed-$s.txt" || true
   fi
 done
+tab=$(printf '\t')
+awk -f scripts/explore_coverage.awk "$out"/seed-*.txt | sort -t "$tab" -k1,1n -k2,2n -k3 | cut -f3- > "$out/coverage.txt"
+cat "$out/coverage.txt"
 echo "explore: $((seeds - broken)) of $seeds seeds held every invariant in $(( $(date +%s) - start )) s"
 [ "$broken" -eq 0 ]

@@ -8,6 +8,7 @@
 // restarts. The exit status is 1 when a game stalled.
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <stdlib.h>
 
 #include <filesystem>

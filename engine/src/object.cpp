@@ -74,6 +74,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.world().Touch();
     owner_.RefreshActive();
     if (worldPositionStays) {
         SetPosition(wp);

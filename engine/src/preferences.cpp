@@ -1,5 +1,6 @@
 #include "engine/preferences.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>

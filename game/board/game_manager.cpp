@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -21,6 +23,12 @@ using engine::Clock;
 using engine::Ease;
 using engine::Tweens;
 using engine::Vec3;
+
+GameManager::GameManager()
+    : gameData_(std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::object())),
+      currentGameData(*gameData_) {}
+
+GameManager::~GameManager() = default;
 
 void GameManager::Awake() {
     Services::Get().AdsInit();

@@ -5,10 +5,12 @@
 /// go through `hooks`, which those systems fill in; an empty hook does nothing.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/math.h"
 #include "engine/render_components.h"
@@ -46,6 +48,9 @@ class GameManager : public SceneSingleton<GameManager> {
 public:
     static const char* TypeName() { return "GameManager"; }
     static constexpr float TIME_TO_DROP = 3.0f;
+
+    GameManager();
+    ~GameManager() override;
 
     // ---- Scene references and tuning -------------------------------------
     engine::ui::Image* ImageCoutDown = nullptr;
@@ -89,7 +94,9 @@ public:
 
     // ---- Matching ----------------------------------------------------------
     void AddMatchBlock(Block* b);
-    std::vector<Block*> CheckMatchingBlockAndMatchThem();
+    /// The pair it merged, both null when none: a pair (not a list) so that
+    /// a merge allocates nothing.
+    std::pair<Block*, Block*> CheckMatchingBlockAndMatchThem();
     void ResetComboCount() { comboCount = 0; }
     /// Drops a cube that is being removed or re-used from the pairing list and
     /// from the links of cubes still waiting there.
@@ -173,7 +180,10 @@ private:
     bool isDanger = false;
     bool isFinish = false;
     int comboCount = 0;
-    nlohmann::ordered_json currentGameData = nlohmann::ordered_json::object();
+    // On the heap so that the many files that include this one need not
+    // compile the JSON library; the reference keeps its uses plain.
+    std::unique_ptr<nlohmann::ordered_json> gameData_;
+    nlohmann::ordered_json& currentGameData;
     float gameDuration = 0;
     int highestIndex = 0;
     int reviveTime = 0;

@@ -1,5 +1,7 @@
 #include "game/core/services.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/store_page.h"
 
 namespace pellix {
@@ -20,6 +22,8 @@ void Services::ShowInterstitial(AdResult done, const std::string&, bool) {
 }
 
 void Services::TrackEvent(const std::string&, const EventParams&) {}
+
+void Services::TrackEvent(const std::string& name) { TrackEvent(name, EventParams::object()); }
 
 namespace {
 const char* AdsEventStem(AdsType type) {

@@ -20,9 +20,13 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/core/ads_types.h"
+
+namespace engine {
+class World;
+}
 
 namespace pellix {
 
@@ -59,6 +63,10 @@ public:
     };
     /// No banner by default.
     virtual BannerSpace Banner() { return {}; }
+    /// What the ads SDK shows over the game (a stand-in network's advert
+    /// and banner strip), made into the scene being built; `foreground` is
+    /// how it hands the screen back once an advert has closed. Nothing by default.
+    virtual void BuildAdsView(engine::World& /*world*/, std::function<void()> /*foreground*/) {}
 
     // ---- Pacing (remote configuration) -------------------------------------
     /// Seconds of unfrozen play between two gameplay interstitials.
@@ -68,7 +76,7 @@ public:
 
     // ---- Analytics ---------------------------------------------------------
     virtual void TrackEvent(const std::string& name, const EventParams& params);
-    void TrackEvent(const std::string& name) { TrackEvent(name, EventParams::object()); }
+    void TrackEvent(const std::string& name);
     /// An advert was shown, clicked, or ran to its end (with the caller's
     /// reason as "location"); by default the plain events through `TrackEvent`.
     virtual void TrackAdsShow(AdsType type);

@@ -1,8 +1,9 @@
 #pragma once
 /// Builds the advertising part of the game scene: the ads facade with its
-/// settings, the foreground callback, the main-thread dispatcher, the loading
-/// overlay, and the full-screen advert and banner strip of the local ad
-/// network. Built before the board, whose start-up initialises the facade.
+/// settings, the foreground callback, the main-thread dispatcher and the
+/// loading overlay; and, through the services, whatever the ads SDK shows over
+/// the game (the local network's advert and banner strip). Built before the
+/// board, whose start-up initialises the facade.
 
 #include "engine/object.h"
 
@@ -12,10 +13,9 @@ class AdsScene {
 public:
     static void Build(engine::World& world);
 
-    /// Canvas orders: above the screens' input shield, the advert on top.
-    static constexpr int kBannerOrder = 1000100;
+    /// Above the screens' input shield and an SDK's banner, under its
+    /// full-screen advert (`platform::AdvertScreen`'s orders).
     static constexpr int kLoadingOrder = 1000200;
-    static constexpr int kAdvertOrder = 1000300;
 };
 
 }  // namespace pellix

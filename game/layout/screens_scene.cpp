@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -10,24 +9,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/preferences.h"
-#include "game/board/game_manager.h"
+#include "game/audio_ui/ui_shifter.h"
+#include "game/board/board_look.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/banner_clearance.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
-#include "game/screens/screen_catalog.h"
-#include "game/screens/shop_hammer.h"
-#include "game/screens/shop_hammer_color.h"
-#include "game/screens/state_booster_hammer.h"
-#include "game/screens/state_booster_hammer_color.h"
-#include "game/screens/state_compliment.h"
-#include "game/screens/state_rating.h"
-#include "game/screens/state_game.h"
-#include "game/screens/state_home.h"
 #include "game/screens/state_manager.h"
-#include "game/screens/state_pause.h"
-#include "game/screens/state_piggy_bank.h"
-#include "game/screens/state_shop.h"
 #include "game/screens/sign_in_notice.h"
 #include "game/screens/store_notice.h"
 
@@ -92,29 +80,12 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
     GameObject* managerObject = world.CreateObject("StateManager");
     auto* manager = managerObject->AddComponent<StateManager>();
 
-    StateGame* game = BuildGame(world, board);
-    StateHome* home = BuildHome(world);
-    manager->StateGame = game;
-    manager->states = {game};
-    StateShop* shop = BuildShop(world);
-    manager->popups = {home, BuildPause(world), BuildPiggyBank(world), shop, BuildLeaderboard(world)};
-    ShopHammer* shopHammer = BuildShopHammer(world);
-    ShopHammerColor* shopHammerColor = BuildShopHammerColor(world);
-    manager->popups.push_back(BuildBoosterHammer(world));
-    manager->popups.push_back(BuildBoosterHammerColor(world));
-    manager->popups.push_back(shopHammer);
-    manager->popups.push_back(shopHammerColor);
-    std::vector<CoinHolder*> roundHolders;
-    std::vector<PiggyBankButton*> roundPiggies;
-    BuildRoundScreens(world, manager->popups, roundHolders, roundPiggies);
-    manager->CoinHolders = {game->CoinHolder, home->CoinHolder};
-    manager->CoinHolders.push_back(shopHammer->CoinHolder);
-    manager->CoinHolders.push_back(shopHammerColor->CoinHolder);
-    manager->CoinHolders.push_back(shop->CoinHolder);
-    manager->PiggyBankButtons = {game->PiggyBankButton, home->PiggyBankButton};
-    manager->CoinHolders.insert(manager->CoinHolders.end(), roundHolders.begin(), roundHolders.end());
-    manager->PiggyBankButtons.insert(manager->PiggyBankButtons.end(), roundPiggies.begin(),
-                                     roundPiggies.end());
+    const std::vector<BlockColor> colors = BoardLook::DefaultColors();
+    ScreenBuild b{world, *manager, board, colors, manager->CoinHolders, manager->PiggyBankButtons};
+    for (const ScreenRow* row : ScreenTable()) {
+        GameState* screen = row->build(b);
+        (row->entry.popup ? manager->popups : manager->states).push_back(screen);
+    }
 
     // Every screen keeps its content clear of a banner; the shield and the
     // notice stay over the whole screen.
@@ -133,8 +104,6 @@ StateManager* ScreensScene::Build(engine::World& world, GameManager* board) {
 
     BuildStoreNotice(world, engine::Preferences::Notice());
     BuildSignInNotice(world);
-
-    WireBoard(board, game);
     world.EndBuild();
     return manager;
 }
@@ -169,32 +138,41 @@ void ScreensScene::BuildSignInNotice(engine::World& world) {
     o->SetActive(false);
 }
 
-void ScreensScene::WireBoard(GameManager* board, StateGame* game) {
-    if (!board) return;
-    BoardHooks& h = board->hooks;
-    h.loadPopup = [](const std::string& name, bool isAnim) {
-        StateManager::instance()->LoadPopup(name, isAnim);
-    };
-    h.enableShield = [] { StateManager::instance()->EnableShield(); };
-    h.hudStartNewGame = [game] { game->OnStartNewGame(); };
-    h.hudUpdateScoreText = [game] { game->UpdateScoreText(); };
-    h.hudUpdateButtonBooster = [game](int index) { game->UpdateButtonBooster(index); };
-    h.hudCoinToPiggyBank = [game](engine::Vec3) { game->AddCoinToPiggyBankAnimation(); };
-    h.piggyBankVideoBlocksInput = [game] {
-        return game->CgPiggyBankVideo && game->CgPiggyBankVideo->blocksRaycasts;
-    };
-    h.canShowRating = [] { return StateRating::CanShowRating(); };
-    h.setComplimentIndex = [](int index) { StateCompliment::Index = index; };
-    h.resetInterGeneralTimerCounter = [] {
-        StateManager::instance()->ResetInterGeneralTimerCounter();
-    };
-    h.openColorHammer = [](int index) {
-        StateBoosterHammerColor::TerminatedIndex = index;
-        StateManager::instance()->LoadPopup("BoosterHammerColor", true);
-    };
+// ---- Shared pieces ------------------------------------------------------------------
+
+void ScreensScene::PlaceCard(GameState& popup, Vec2 cardSize, const std::string& title,
+                             const UiWidgets::Style& ribbon, Transform*& card) {
+    GameObject& root = popup.gameObject();
+    popup._canvasGroup = root.GetComponent<engine::ui::CanvasGroup>();
+    popup.background = W::Backdrop(root.transform());
+    RectTransform* panel = W::Card(root.transform(), "Panel", cardSize, title, ribbon);
+    popup.moveablePanel = panel;
+    card = &panel->transform();
 }
 
-// ---- Shared pieces ------------------------------------------------------------------
+W::ButtonParts ScreensScene::CloseCross(Transform& card, const std::string& handler,
+                                        std::function<void()> onClick) {
+    W::ButtonParts close = W::MakeButton(card, "CloseButton", W::kTopRight, {-20, -20},
+                                         {100, 100}, W::kRed, 50, handler, std::move(onClick));
+    W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
+    return close;
+}
+
+W::ButtonParts ScreensScene::QuietButton(Transform& card, Vec2 pos, const std::string& text,
+                                         const std::string& handler,
+                                         std::function<void()> onClick) {
+    return W::TextButton(card, "NoThanksButton", W::kCentre, pos, {440, 104}, W::kLight, text, 40,
+                         handler, std::move(onClick));
+}
+
+CoinHolder* ScreensScene::CornerCoinCounter(ScreenBuild& b, GameState& screen,
+                                            std::function<void()> shop) {
+    CoinHolder* holder = BuildCoinCounter(screen.transform(), std::move(shop));
+    // Level with the HUD's counter, which clears a notch the same way.
+    screen.gameObject().AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(*holder)};
+    b.coinHolders.push_back(holder);
+    return holder;
+}
 
 CoinHolder* ScreensScene::BuildCoinCounter(Transform& screen, std::function<void()> shop) {
     // Flying coins start at the centre of the counter's parent: this holder.

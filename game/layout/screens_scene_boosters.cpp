@@ -7,6 +7,7 @@
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/text.h"
 #include "game/board/board_look.h"
+#include "game/layout/screen_table.h"
 #include "game/layout/screens_scene.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
@@ -55,14 +56,6 @@ void Ribbon(Transform& bar, const std::string& title, const W::Style& style, flo
     Text* label = W::Label(band->transform(), "Title", title, W::kCentre, {0, 2},
                            {rs.x - 50, rs.y}, 54);
     W::Shadowed(*label, 4);
-}
-
-W::ButtonParts CloseCross(Transform& parent, Vec2 anchor, Vec2 pos, const std::string& handler,
-                          std::function<void()> onClick) {
-    W::ButtonParts close = W::MakeButton(parent, "CloseButton", anchor, pos, {100, 100}, W::kRed,
-                                         50, handler, std::move(onClick));
-    W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
-    return close;
 }
 
 /// The backdrop of a booster pop-up: it eats every touch that no bar or
@@ -152,22 +145,14 @@ W::ButtonParts PackButton(Transform& card, const std::string& name, float y, boo
 /// What both shops share: card, close, picture, stock pill, packs, free
 /// video and the coin counter. `stock` receives the stock text, `cubes` the
 /// pictured cubes of the colour hammer.
-using CoinCounterFn = CoinHolder* (*)(Transform&, std::function<void()>);
-
 template <class Shop>
-Shop* BuildBoosterShop(engine::World& world, CoinCounterFn counter,
-                       const std::string& name, const std::string& title, const W::Style& ribbon,
-                       bool colour, Text** stock, PicturedCubes* cubes = nullptr) {
-    GameObject* root = W::Screen(world, name);
-    Transform& t = root->transform();
-    auto* shop = root->AddComponent<Shop>();
-    shop->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    shop->background = W::Backdrop(t);
-
-    RectTransform* card = W::Card(t, "Panel", {880, 1240}, title, ribbon);
-    shop->moveablePanel = card;
-    Transform& c = card->transform();
-    CloseCross(c, W::kTopRight, {-20, -20}, "OnCloseClick", [shop] { shop->OnCloseClick(); });
+Shop* BuildBoosterShop(ScreenBuild& b, const std::string& name, const std::string& title,
+                       const W::Style& ribbon, bool colour, Text** stock,
+                       PicturedCubes* cubes = nullptr) {
+    Transform* card = nullptr;
+    auto* shop = ScreensScene::CardPopup<Shop>(b.world, name, {880, 1240}, title, ribbon, card);
+    Transform& c = *card;
+    ScreensScene::CloseCross(c, "OnCloseClick", [shop] { shop->OnCloseClick(); });
 
     BoosterPicture(c, "Halo", W::kCentre, {0, 340}, 300, Color(1, 1, 1, 0.95f), 6, colour, cubes);
 
@@ -202,14 +187,12 @@ Shop* BuildBoosterShop(engine::World& world, CoinCounterFn counter,
                               {360, 110}, 58);
     W::Shadowed(*freeText, 3);
     shop->FreeBoosterButton = free.button;
-    shop->CoinHolder = counter(t, [shop] { shop->OnShopClicked(); });
+    shop->CoinHolder = ScreensScene::CornerCoinCounter(b, *shop, [shop] { shop->OnShopClicked(); });
     return shop;
 }
 
-}  // namespace
-
-StateBoosterHammer* ScreensScene::BuildBoosterHammer(engine::World& world) {
-    GameObject* root = W::Screen(world, "BoosterHammer");
+GameState* BuildBoosterHammer(ScreenBuild& b) {
+    GameObject* root = W::Screen(b.world, "BoosterHammer");
     Transform& t = root->transform();
     auto* hammer = root->AddComponent<StateBoosterHammer>();
     hammer->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
@@ -249,8 +232,8 @@ StateBoosterHammer* ScreensScene::BuildBoosterHammer(engine::World& world) {
     return hammer;
 }
 
-StateBoosterHammerColor* ScreensScene::BuildBoosterHammerColor(engine::World& world) {
-    GameObject* root = W::Screen(world, "BoosterHammerColor");
+GameState* BuildBoosterHammerColor(ScreenBuild& b) {
+    GameObject* root = W::Screen(b.world, "BoosterHammerColor");
     Transform& t = root->transform();
     auto* colour = root->AddComponent<StateBoosterHammerColor>();
     colour->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
@@ -292,25 +275,48 @@ StateBoosterHammerColor* ScreensScene::BuildBoosterHammerColor(engine::World& wo
     return colour;
 }
 
-ShopHammer* ScreensScene::BuildShopHammer(engine::World& world) {
+GameState* BuildShopHammer(ScreenBuild& b) {
     Text* stock = nullptr;
-    auto* shop = BuildBoosterShop<ShopHammer>(world, &ScreensScene::BuildCoinCounter, "ShopHammer",
-                                              "HAMMERS", W::kOrange, false, &stock);
+    auto* shop = BuildBoosterShop<ShopHammer>(b, "ShopHammer", "HAMMERS", W::kOrange, false, &stock);
     shop->HammerQuanlity = stock;
-    ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
 }
 
-ShopHammerColor* ScreensScene::BuildShopHammerColor(engine::World& world) {
+GameState* BuildShopHammerColor(ScreenBuild& b) {
     Text* stock = nullptr;
     PicturedCubes cubes;
-    auto* shop = BuildBoosterShop<ShopHammerColor>(world, &ScreensScene::BuildCoinCounter,
-                                                   "ShopHammerColor", "COLOR HAMMERS", W::kPurple,
-                                                   true, &stock, &cubes);
+    auto* shop = BuildBoosterShop<ShopHammerColor>(b, "ShopHammerColor", "COLOR HAMMERS",
+                                                   W::kPurple, true, &stock, &cubes);
     shop->HammerColorQuanlity = stock;
     shop->PicturedCubes = std::move(cubes);
-    ShiftUnderNotch(*shop, *shop->CoinHolder);
     return shop;
+}
+
+}  // namespace
+
+const ScreenRow& BoosterHammerRow() {
+    static const ScreenRow row{{"BoosterHammer", true, {"OnCloseClicked"}}, &BuildBoosterHammer};
+    return row;
+}
+
+const ScreenRow& BoosterHammerColorRow() {
+    static const ScreenRow row{{"BoosterHammerColor", true, {"OnActionClick", "OnCloseClicked"}},
+                               &BuildBoosterHammerColor};
+    return row;
+}
+
+// The two booster shops sell the same way.
+const std::vector<std::string> kBoosterShopHandlers = {
+    "OnPack1Clicked", "OnPack2Clicked", "OnFreeBoosterClicked", "OnCloseClick", "OnShopClicked"};
+
+const ScreenRow& ShopHammerRow() {
+    static const ScreenRow row{{"ShopHammer", true, kBoosterShopHandlers}, &BuildShopHammer};
+    return row;
+}
+
+const ScreenRow& ShopHammerColorRow() {
+    static const ScreenRow row{{"ShopHammerColor", true, kBoosterShopHandlers}, &BuildShopHammerColor};
+    return row;
 }
 
 }  // namespace pellix

@@ -12,11 +12,16 @@
 #include "engine/ui/text.h"
 #include "game/audio_ui/ui_shifter.h"
 #include "game/board/game_manager.h"
+#include "game/layout/screen_table.h"
 #include "game/layout/screens_scene.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
 #include "game/screens/piggy_bank_button.h"
+#include "game/screens/state_booster_hammer_color.h"
+#include "game/screens/state_compliment.h"
 #include "game/screens/state_game.h"
+#include "game/screens/state_manager.h"
+#include "game/screens/state_rating.h"
 
 namespace pellix {
 
@@ -65,10 +70,34 @@ void StockBadges(Transform& content, GameObject*& available, GameObject*& notAva
     notAvailable->SetActive(false);
 }
 
-}  // namespace
+void WireBoard(GameManager* board, StateGame* game) {
+    if (!board) return;
+    BoardHooks& h = board->hooks;
+    h.loadPopup = [](const std::string& name, bool isAnim) {
+        StateManager::instance()->LoadPopup(name, isAnim);
+    };
+    h.enableShield = [] { StateManager::instance()->EnableShield(); };
+    h.hudStartNewGame = [game] { game->OnStartNewGame(); };
+    h.hudUpdateScoreText = [game] { game->UpdateScoreText(); };
+    h.hudUpdateButtonBooster = [game](int index) { game->UpdateButtonBooster(index); };
+    h.hudCoinToPiggyBank = [game](engine::Vec3) { game->AddCoinToPiggyBankAnimation(); };
+    h.piggyBankVideoBlocksInput = [game] {
+        return game->CgPiggyBankVideo && game->CgPiggyBankVideo->blocksRaycasts;
+    };
+    h.canShowRating = [] { return StateRating::CanShowRating(); };
+    h.setComplimentIndex = [](int index) { StateCompliment::Index = index; };
+    h.resetInterGeneralTimerCounter = [] {
+        StateManager::instance()->ResetInterGeneralTimerCounter();
+    };
+    h.openColorHammer = [](int index) {
+        StateBoosterHammerColor::TerminatedIndex = index;
+        StateManager::instance()->LoadPopup("BoosterHammerColor", true);
+    };
+}
 
-StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
-    GameObject* root = W::Screen(world, "Game");
+GameState* BuildGame(ScreenBuild& b) {
+    GameManager* board = b.board;
+    GameObject* root = W::Screen(b.world, "Game");
     Transform& t = root->transform();
     auto* game = root->AddComponent<StateGame>();
     game->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
@@ -88,7 +117,7 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
 
     RectTransform* piggyIcon = nullptr;
     RectTransform* piggySlot = nullptr;
-    game->PiggyBankButton = BuildPiggyButton(t, W::kTopLeft, {98, -270}, {124, 150}, W::kGlass, 34, 92, 25,
+    game->PiggyBankButton = ScreensScene::BuildPiggyButton(t, W::kTopLeft, {98, -270}, {124, 150}, W::kGlass, 34, 92, 25,
                                              "OnPiggyBankClicked",
                                              [game] { game->OnPiggyBankClicked(); }, &piggyIcon,
                                              &piggySlot);
@@ -110,11 +139,13 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
     best->gameObject().SetActive(false);
     game->Best = best;
 
-    game->CoinHolder = BuildCoinCounter(t, [game] { game->OnShopClicked(); });
+    game->CoinHolder = ScreensScene::BuildCoinCounter(t, [game] { game->OnShopClicked(); });
     auto* shifter = root->AddComponent<UIShifter>();
     shifter->uiNeedShift = {
         pause.rect, game->PiggyBankButton->gameObject().GetComponent<RectTransform>(),
-        score->rectTransform(), best->rectTransform(), CoinCounterRect(*game->CoinHolder)};
+        score->rectTransform(), best->rectTransform(), ScreensScene::CoinCounterRect(*game->CoinHolder)};
+    b.coinHolders.push_back(game->CoinHolder);
+    b.piggyButtons.push_back(game->PiggyBankButton);
 
     // ---- The drop-timer gauge over the shooter -------------------------------------------
     // It belongs with the board, which keeps to the layout's reference frame
@@ -195,9 +226,22 @@ StateGame* ScreensScene::BuildGame(engine::World& world, GameManager* board) {
 
     shifter->uiNeedShiftUp = {bar, slot};
 
-    game->PiggyBankCoinTemplate = PiggyBankCoinTemplate();
-    game->DiamondTemplate = DiamondTemplate();
+    game->PiggyBankCoinTemplate = ScreensScene::PiggyBankCoinTemplate();
+    game->DiamondTemplate = ScreensScene::DiamondTemplate();
+    b.manager.StateGame = game;
+    WireBoard(board, game);
     return game;
+}
+
+}  // namespace
+
+const ScreenRow& GameRow() {
+    static const ScreenRow row{{"Game", false,
+                                {"OnPauseClicked", "OnShopClicked", "OnButtonHammerClicked",
+                                 "OnBoosterColorClicked", "OnPiggyBankClicked",
+                                 "OnPiggyBankFreeCoinClicked"}},
+                               &BuildGame};
+    return row;
 }
 
 }  // namespace pellix

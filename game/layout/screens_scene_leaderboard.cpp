@@ -1,4 +1,5 @@
 #include "engine/ui/canvas.h"
+#include "game/layout/screen_table.h"
 #include "game/layout/screens_scene.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/state_leaderboard.h"
@@ -35,27 +36,26 @@ void Board(Transform& card, float top, const std::string& title, const std::stri
                                       {0, top - 200}, {720, 60}, 36, W::kInkSoft);
     *empty = &none->gameObject();
 }
-}  // namespace
 
-GameState* ScreensScene::BuildLeaderboard(engine::World& world) {
-    GameObject* root = W::Screen(world, "Leaderboard");
-    Transform& t = root->transform();
-    auto* board = root->AddComponent<StateLeaderboard>();
-    board->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    board->background = W::Backdrop(t);
-
-    RectTransform* card = W::Card(t, "Panel", {880, 1360}, "LEADERBOARDS", W::kPurple);
-    board->moveablePanel = card;
-    Transform& c = card->transform();
-    W::ButtonParts close = W::MakeButton(c, "CloseButton", W::kTopRight, {-20, -20}, {100, 100}, W::kRed, 50,
-                                         "OnCloseClicked", [board] { board->OnCloseClicked(); });
-    W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
+GameState* BuildLeaderboard(ScreenBuild& b) {
+    Transform* card = nullptr;
+    auto* board = ScreensScene::CardPopup<StateLeaderboard>(b.world, "Leaderboard", {880, 1360},
+                                                            "LEADERBOARDS", W::kPurple, card);
+    Transform& c = *card;
+    ScreensScene::CloseCross(c, "OnCloseClicked", [board] { board->OnCloseClicked(); });
 
     Board(c, 520, "BEST SCORE", "your best scores", board->BestScoreRows, &board->BestScoreEmpty);
     Board(c, -50, "HIGHEST NUMBER", "the biggest cubes you made", board->HighestRows, &board->HighestEmpty);
     W::TextButton(c, "OkButton", W::kBottom, {0, 90}, {400, 110}, W::kGreen, "OK", 52, "OnCloseClicked",
                   [board] { board->OnCloseClicked(); });
     return board;
+}
+
+}  // namespace
+
+const ScreenRow& LeaderboardRow() {
+    static const ScreenRow row{{"Leaderboard", true, {"OnCloseClicked"}}, &BuildLeaderboard};
+    return row;
 }
 
 }  // namespace pellix

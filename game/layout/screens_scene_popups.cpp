@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "game/persistence/game_data.h"
 #include "game/board/board_look.h"
+#include "game/layout/screen_table.h"
 #include "game/layout/screens_scene.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
@@ -16,7 +17,6 @@
 #include "game/screens/state_piggy_bank.h"
 #include "game/audio_ui/button_tap_sound.h"
 #include "game/audio_ui/toggle_button.h"
-#include "game/audio_ui/ui_shifter.h"
 
 namespace pellix {
 
@@ -109,10 +109,8 @@ Toggle* SwitchRow(Transform& card, const std::string& name, Vec2 pos, const std:
     return toggle;
 }
 
-}  // namespace
-
-StateHome* ScreensScene::BuildHome(engine::World& world) {
-    GameObject* root = W::Screen(world, "Home");
+GameState* BuildHome(ScreenBuild& b) {
+    GameObject* root = W::Screen(b.world, "Home");
     Transform& t = root->transform();
     auto* home = root->AddComponent<StateHome>();
     home->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
@@ -193,7 +191,7 @@ StateHome* ScreensScene::BuildHome(engine::World& world) {
 
     RectTransform* piggyIcon = nullptr;
     RectTransform* piggySlot = nullptr;
-    home->PiggyBankButton = BuildPiggyButton(p, W::kCentre, {0, -350}, {150, 150}, W::kLight,
+    home->PiggyBankButton = ScreensScene::BuildPiggyButton(p, W::kCentre, {0, -350}, {150, 150}, W::kLight,
                                              75, 100, 22, "OnPiggyBankClick", [home] { home->OnPiggyBankClick(); },
                                              &piggyIcon, &piggySlot);
     W::Label(home->PiggyBankButton->transform(), "Caption", "PIGGY", W::kBottom, {0, -40},
@@ -206,26 +204,17 @@ StateHome* ScreensScene::BuildHome(engine::World& world) {
     W::ButtonParts mail = RoundButton(p, "MailButton", {340, -350}, W::kPink, "MAIL",
                                       "OnEmailUsClicked", [home] { home->OnEmailUsClicked(); });
     W::MailIcon(*mail.content, {0, 2}, 86);
-    home->CoinHolder = BuildCoinCounter(t, [home] { home->OnShopClicked(); });
-    root->AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(*home->CoinHolder)};
+    b.piggyButtons.push_back(home->PiggyBankButton);
+    home->CoinHolder = ScreensScene::CornerCoinCounter(b, *home, [home] { home->OnShopClicked(); });
     return home;
 }
 
-StatePause* ScreensScene::BuildPause(engine::World& world) {
-    GameObject* root = W::Screen(world, "Pause");
-    Transform& t = root->transform();
-    auto* pause = root->AddComponent<StatePause>();
-    pause->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    pause->background = W::Backdrop(t);
-
-    RectTransform* card = W::Card(t, "Panel", {860, 1200}, "PAUSED", W::kPurple);
-    pause->moveablePanel = card;
-    Transform& c = card->transform();
-
-    W::ButtonParts close = W::MakeButton(c, "CloseButton", W::kTopRight, {-20, -20}, {100, 100},
-                                         W::kRed, 50, "OnCloseClicked",
-                                         [pause] { pause->OnCloseClicked(); });
-    W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
+GameState* BuildPause(ScreenBuild& b) {
+    Transform* card = nullptr;
+    auto* pause = ScreensScene::CardPopup<StatePause>(b.world, "Pause", {860, 1200}, "PAUSED",
+                                                      W::kPurple, card);
+    Transform& c = *card;
+    ScreensScene::CloseCross(c, "OnCloseClicked", [pause] { pause->OnCloseClicked(); });
 
     pause->ButtonSound = SwitchRow<ButtonSound>(c, "SoundRow", {0, 400}, "\u266a", "Sound",
                                                 "OnSoundClicked",
@@ -250,9 +239,9 @@ StatePause* ScreensScene::BuildPause(engine::World& world) {
          [pause] { pause->OnHomeClicked(); }},
     };
     float y = 100;
-    for (const Big& b : bigs) {
-        W::TextButton(c, b.name, W::kCentre, {0, y}, {640, 136}, *b.style, b.text, 60, b.handler,
-                      b.fn);
+    for (const Big& big : bigs) {
+        W::TextButton(c, big.name, W::kCentre, {0, y}, {640, 136}, *big.style, big.text, 60,
+                      big.handler, big.fn);
         y -= 166;
     }
     W::ButtonParts ranks = W::MakeButton(c, "LeaderboardButton", W::kCentre, {-100, -420},
@@ -270,22 +259,13 @@ StatePause* ScreensScene::BuildPause(engine::World& world) {
     return pause;
 }
 
-StatePiggyBank* ScreensScene::BuildPiggyBank(engine::World& world) {
-    GameObject* root = W::Screen(world, "PiggyBank");
-    Transform& t = root->transform();
-    auto* bank = root->AddComponent<StatePiggyBank>();
-    bank->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    bank->background = W::Backdrop(t);
-    auto* canvas = root->GetComponent<engine::ui::Canvas>();
-
-    RectTransform* card = W::Card(t, "Panel", {880, 1160}, "PIGGY BANK", W::kPink);
-    bank->moveablePanel = card;
-    Transform& c = card->transform();
-
-    W::ButtonParts close = W::MakeButton(c, "CloseButton", W::kTopRight, {-20, -20}, {100, 100},
-                                         W::kRed, 50, "OnCloseClicked",
-                                         [bank] { bank->OnCloseClicked(); });
-    W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
+GameState* BuildPiggyBank(ScreenBuild& b) {
+    Transform* card = nullptr;
+    auto* bank = ScreensScene::CardPopup<StatePiggyBank>(b.world, "PiggyBank", {880, 1160},
+                                                         "PIGGY BANK", W::kPink, card);
+    auto* canvas = bank->gameObject().GetComponent<engine::ui::Canvas>();
+    Transform& c = *card;
+    ScreensScene::CloseCross(c, "OnCloseClicked", [bank] { bank->OnCloseClicked(); });
 
     // The picture: a pink piggy while filling, a golden one on a pile of coins when full.
     Image* halo = W::Box(c, "Halo", W::kCentre, {0, 250}, {420, 420}, Color::Hex(0xfff0f6), 210,
@@ -344,6 +324,30 @@ StatePiggyBank* ScreensScene::BuildPiggyBank(engine::World& world) {
     W::TextButton(c, "OkButton", W::kBottom, {0, 110}, {440, 128}, W::kGreen, "GOT IT", 56,
                   "OnCloseClicked", [bank] { bank->OnCloseClicked(); });
     return bank;
+}
+
+}  // namespace
+
+const ScreenRow& HomeRow() {
+    static const ScreenRow row{{"Home", true,
+                                {"OnPlayClick", "OnShopClicked", "OnFreeCoinClicked",
+                                 "OnPiggyBankClick", "OnLeaderboardClicked", "OnEmailUsClicked"}},
+                               &BuildHome};
+    return row;
+}
+
+const ScreenRow& PauseRow() {
+    static const ScreenRow row{{"Pause", true,
+                                {"OnCloseClicked", "OnRestartClicked", "OnHomeClicked",
+                                 "OnSoundClicked", "OnVibrateClicked", "MailUsClicked",
+                                 "LeaderBoardClicked"}},
+                               &BuildPause};
+    return row;
+}
+
+const ScreenRow& PiggyBankRow() {
+    static const ScreenRow row{{"PiggyBank", true, {"OnCloseClicked"}}, &BuildPiggyBank};
+    return row;
 }
 
 }  // namespace pellix

@@ -1,13 +1,13 @@
 // The pop-ups around a round: continue, game over, new best, the range
-// moving up, the head-start offer, the compliment and the rating prompt.
+// moving up, the head-start offer and the compliment.
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/text.h"
-#include "game/audio_ui/ui_shifter.h"
 #include "game/board/board_look.h"
+#include "game/layout/screen_table.h"
 #include "game/layout/screens_scene.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
@@ -16,7 +16,6 @@
 #include "game/screens/state_continue.h"
 #include "game/screens/state_end_with_high_score.h"
 #include "game/screens/state_game_over.h"
-#include "game/screens/state_rating.h"
 #include "game/screens/state_start_from.h"
 #include "game/screens/state_terminate.h"
 
@@ -32,19 +31,6 @@ using engine::ui::Text;
 using W = UiWidgets;
 
 namespace {
-
-template <class T>
-T* MakePopup(engine::World& world, const std::string& name, Vec2 cardSize,
-             const std::string& title, const W::Style& ribbon, Transform*& card) {
-    GameObject* root = W::Screen(world, name);
-    auto* popup = root->AddComponent<T>();
-    popup->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    popup->background = W::Backdrop(root->transform());
-    RectTransform* panel = W::Card(root->transform(), "Panel", cardSize, title, ribbon);
-    popup->moveablePanel = panel;
-    card = &panel->transform();
-    return popup;
-}
 
 /// A big score over a small caption.
 Text* ScoreBlock(Transform& card, Vec2 pos, const std::string& caption, float px) {
@@ -92,28 +78,14 @@ W::ButtonParts RoundIconButton(Transform& parent, const std::string& name, Vec2 
     return b;
 }
 
-W::ButtonParts QuietButton(Transform& card, Vec2 pos, const std::string& text,
-                           const std::string& handler, std::function<void()> onClick) {
-    return W::TextButton(card, "NoThanksButton", W::kCentre, pos, {440, 104}, W::kLight, text, 40,
-                         handler, std::move(onClick));
-}
-
 void ConfettiPiece(Transform& parent, Vec2 pos, Vec2 size, Color c, float radius) {
     W::Box(parent, "Piece", W::kCentre, pos, size, c, radius);
 }
 
-}  // namespace
-
-void ScreensScene::ShiftUnderNotch(GameState& screen, CoinHolder& holder) {
-    // Level with the HUD's counter, which clears a notch the same way.
-    screen.gameObject().AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(holder)};
-}
-
 // ---- Continue ---------------------------------------------------------------
-void ScreensScene::BuildContinue(RoundScreens& r) {
-    engine::World& world = r.world;
+GameState* BuildContinue(ScreenBuild& b) {
     Transform* c = nullptr;
-    auto* s = MakePopup<StateContinue>(world, "Continue", {860, 1180}, "CONTINUE?", W::kOrange, c);
+    auto* s = ScreensScene::CardPopup<StateContinue>(b.world, "Continue", {860, 1180}, "CONTINUE?", W::kOrange, c);
     s->Score = ScoreBlock(*c, {0, 330}, "SCORE", 120);
     s->Best = BestLine(*c, {0, 180});
     W::Label(*c, "Ask", "Clear the top of the pile and play on!", W::kCentre, {0, 72},
@@ -149,18 +121,15 @@ void ScreensScene::BuildContinue(RoundScreens& r) {
     s->CoinOnlyPart = &only->gameObject();
     only->gameObject().SetActive(false);
 
-    QuietButton(*c, {0, -400}, "NO THANKS", "OnNothanksClicked", [s] { s->OnNothanksClicked(); });
-    s->CoinHolder = BuildCoinCounter(s->transform(), [s] { s->OnShopClicked(); });
-    ShiftUnderNotch(*s, *s->CoinHolder);
-    r.coinHolders.push_back(s->CoinHolder);
-    r.popups.push_back(s);
+    ScreensScene::QuietButton(*c, {0, -400}, "NO THANKS", "OnNothanksClicked", [s] { s->OnNothanksClicked(); });
+    s->CoinHolder = ScreensScene::CornerCoinCounter(b, *s, [s] { s->OnShopClicked(); });
+    return s;
 }
 
 // ---- New best ---------------------------------------------------------------
-void ScreensScene::BuildEndWithHighScore(RoundScreens& r) {
-    engine::World& world = r.world;
+GameState* BuildEndWithHighScore(ScreenBuild& b) {
     Transform* c = nullptr;
-    auto* s = MakePopup<StateEndWithHighScore>(world, "EndWithHighScore", {860, 1120},
+    auto* s = ScreensScene::CardPopup<StateEndWithHighScore>(b.world, "EndWithHighScore", {860, 1120},
                                                "NEW BEST!", W::kPurple, c);
     RectTransform* confetti = W::Node(*c, "Confetti", W::kCentre, {0, 300}, {800, 360});
     const Color hues[] = {Color::Hex(0xff6b6b), Color::Hex(0xffc83d), Color::Hex(0x4fb8f0),
@@ -198,17 +167,14 @@ void ScreensScene::BuildEndWithHighScore(RoundScreens& r) {
     s->VideoTriple = triple.button;
     W::Label(*c, "Note", "Coins go straight to your wallet.", W::kCentre, {0, -420}, {700, 44},
              30, W::kInkSoft);
-    s->CoinHolder = BuildCoinCounter(s->transform(), {});
-    ShiftUnderNotch(*s, *s->CoinHolder);
-    r.coinHolders.push_back(s->CoinHolder);
-    r.popups.push_back(s);
+    s->CoinHolder = ScreensScene::CornerCoinCounter(b, *s, {});
+    return s;
 }
 
 // ---- Game over --------------------------------------------------------------
-void ScreensScene::BuildGameOver(RoundScreens& r) {
-    engine::World& world = r.world;
+GameState* BuildGameOver(ScreenBuild& b) {
     Transform* c = nullptr;
-    auto* s = MakePopup<StateGameOver>(world, "GameOver", {860, 1260}, "GAME OVER", W::kRed, c);
+    auto* s = ScreensScene::CardPopup<StateGameOver>(b.world, "GameOver", {860, 1260}, "GAME OVER", W::kRed, c);
     s->Score = ScoreBlock(*c, {0, 380}, "SCORE", 130);
     s->Best = BestLine(*c, {0, 228});
 
@@ -228,13 +194,13 @@ void ScreensScene::BuildGameOver(RoundScreens& r) {
 
     RectTransform* piggyIcon = nullptr;
     RectTransform* piggySlot = nullptr;
-    PiggyBankButton* piggy = BuildPiggyButton(*c, W::kCentre, {-270, -360}, {132, 132}, W::kLight,
+    PiggyBankButton* piggy = ScreensScene::BuildPiggyButton(*c, W::kCentre, {-270, -360}, {132, 132}, W::kLight,
                                               66, 88, 20, "OnPiggyPackClicked",
                                               [s] { s->OnPiggyPackClicked(); }, &piggyIcon,
                                               &piggySlot);
     W::Label(piggy->transform(), "Caption", "PIGGY", W::kBottom, {0, -36}, {180, 36}, 26,
              W::kInkSoft);
-    r.piggyButtons.push_back(piggy);
+    b.piggyButtons.push_back(piggy);
     W::ButtonParts rate = RoundIconButton(*c, "RateButton", {-90, -360}, W::kOrange, "RATE",
                                           "OnRateClicked", [s] { s->OnRateClicked(); });
     Text* star = W::Label(*rate.content, "Star", "\u2605", W::kCentre, {0, 4}, {120, 120}, 84);
@@ -259,18 +225,15 @@ void ScreensScene::BuildGameOver(RoundScreens& r) {
     hold->onPointerDown = [s](const engine::ui::PointerEventData&) { s->OnPreviewPointerDown(); };
     hold->onPointerUp = [s](const engine::ui::PointerEventData&) { s->OnPreviewPointerUp(); };
 
-    s->CoinHolder = BuildCoinCounter(s->transform(), {});
-    ShiftUnderNotch(*s, *s->CoinHolder);
-    r.coinHolders.push_back(s->CoinHolder);
-    r.popups.push_back(s);
+    s->CoinHolder = ScreensScene::CornerCoinCounter(b, *s, {});
+    return s;
 }
 
 // ---- The spawn range moves up -----------------------------------------------
-void ScreensScene::BuildTerminate(RoundScreens& r) {
-    engine::World& world = r.world;
+GameState* BuildTerminate(ScreenBuild& b) {
     Transform* c = nullptr;
-    const std::vector<BlockColor>& colors = r.colors;
-    auto* s = MakePopup<StateTerminate>(world, "Terminate", {860, 980}, "LEVEL UP", W::kBlue, c);
+    const std::vector<BlockColor>& colors = b.colors;
+    auto* s = ScreensScene::CardPopup<StateTerminate>(b.world, "Terminate", {860, 980}, "LEVEL UP", W::kBlue, c);
     W::Label(*c, "Line1", "Bigger numbers are on the way!", W::kCentre, {0, 300}, {760, 56}, 40,
              W::kInk);
     Text* added = nullptr;
@@ -292,15 +255,14 @@ void ScreensScene::BuildTerminate(RoundScreens& r) {
              {760, 50}, 34, W::kInkSoft);
     W::TextButton(*c, "ContinueButton", W::kCentre, {0, -340}, {560, 140}, W::kGreen,
                   "CONTINUE", 60, "OnContinueClick", [s] { s->OnContinueClick(); });
-    r.popups.push_back(s);
+    return s;
 }
 
 // ---- Head start -------------------------------------------------------------
-void ScreensScene::BuildStartFrom(RoundScreens& r) {
-    engine::World& world = r.world;
+GameState* BuildStartFrom(ScreenBuild& b) {
     Transform* c = nullptr;
-    const std::vector<BlockColor>& colors = r.colors;
-    auto* s = MakePopup<StateStartFrom>(world, "StartFrom", {860, 1060}, "HEAD START", W::kGreen, c);
+    const std::vector<BlockColor>& colors = b.colors;
+    auto* s = ScreensScene::CardPopup<StateStartFrom>(b.world, "StartFrom", {860, 1060}, "HEAD START", W::kGreen, c);
     s->MovePart = s->moveablePanel;
     W::Label(*c, "Line1", "Start this game from", W::kCentre, {0, 340}, {760, 56}, 42, W::kInk);
     W::CubeTile(*c, "BoostBlock", W::kCentre, {0, 150}, 240, colors[9].Block, "1024");
@@ -318,19 +280,16 @@ void ScreensScene::BuildStartFrom(RoundScreens& r) {
     W::Shadowed(*free, 3);
     VideoTag(*video.content, {0, -48}, "VIDEO");
     s->FreeButton = video.button;
-    QuietButton(*c, {0, -400}, "NO, JUST PLAY", "OnStartClicked", [s] { s->OnStartClicked(); });
-    s->CoinHolder = BuildCoinCounter(s->transform(), {});
-    ShiftUnderNotch(*s, *s->CoinHolder);
-    r.coinHolders.push_back(s->CoinHolder);
-    r.popups.push_back(s);
+    ScreensScene::QuietButton(*c, {0, -400}, "NO, JUST PLAY", "OnStartClicked", [s] { s->OnStartClicked(); });
+    s->CoinHolder = ScreensScene::CornerCoinCounter(b, *s, {});
+    return s;
 }
 
 // ---- Compliment -------------------------------------------------------------
-void ScreensScene::BuildCompliment(RoundScreens& r) {
-    engine::World& world = r.world;
+GameState* BuildCompliment(ScreenBuild& b) {
     Transform* c = nullptr;
-    const std::vector<BlockColor>& colors = r.colors;
-    auto* s = MakePopup<StateCompliment>(world, "Compliment", {860, 1120}, "AWESOME!", W::kOrange, c);
+    const std::vector<BlockColor>& colors = b.colors;
+    auto* s = ScreensScene::CardPopup<StateCompliment>(b.world, "Compliment", {860, 1120}, "AWESOME!", W::kOrange, c);
     RectTransform* light = W::Node(*c, "LightEffect", W::kCentre, {0, 250}, {420, 420});
     // Rays behind the glow: pie slices, which turn with the light as a
     // round glow alone cannot be seen to.
@@ -369,43 +328,48 @@ void ScreensScene::BuildCompliment(RoundScreens& r) {
              W::kInk);
     W::Coin(*quiet.content, "Coin", W::kCentre, {110, 0}, 44);
     W::Label(*quiet.content, "Amount", "15", W::kCentre, {165, 2}, {70, 50}, 36, W::kInk);
-    r.popups.push_back(s);
+    return s;
 }
 
-// ---- Rating -----------------------------------------------------------------
-void ScreensScene::BuildRating(RoundScreens& r) {
-    engine::World& world = r.world;
-    Transform* c = nullptr;
-    auto* s = MakePopup<StateRating>(world, "Rating", {860, 960}, "RATE US", W::kPink, c);
-    W::Label(*c, "Line1", "Enjoying Pellix 3D?", W::kCentre, {0, 300}, {760, 70}, 54, W::kInk);
-    for (int i = 0; i < 5; ++i) {
-        float x = -280.0f + 140.0f * static_cast<float>(i);
-        Text* star = W::Label(*c, "Star", "\u2605", W::kCentre, {x, 150 + (i == 2 ? 14.0f : 0.0f)},
-                              {130, 130}, 120, W::kGold);
-        star->outlineColor = W::kGoldDeep;
-        star->outlineWidth = 4;
-        star->shrinkToFit = false;
-    }
-    W::Label(*c, "Line2", "A few stars on the store help us a lot.", W::kCentre, {0, 10},
-             {760, 50}, 34, W::kInkSoft);
-    W::TextButton(*c, "RateButton", W::kCentre, {0, -150}, {600, 150}, W::kGreen,
-                  "\u2605  RATE NOW", 60, "OnRateClicked", [s] { s->OnRateClicked(); });
-    QuietButton(*c, {0, -340}, "LATER", "OnLaterClicked", [s] { s->OnLaterClicked(); });
-    r.popups.push_back(s);
+}  // namespace
+
+const ScreenRow& ContinueRow() {
+    static const ScreenRow row{{"Continue", true,
+                                {"OnCoinContinueClicked", "OnVideoContinueClicked",
+                                 "OnNothanksClicked", "OnShopClicked"}},
+                               &BuildContinue};
+    return row;
 }
 
-void ScreensScene::BuildRoundScreens(engine::World& world, std::vector<GameState*>& popups,
-                                     std::vector<CoinHolder*>& coinHolders,
-                                     std::vector<PiggyBankButton*>& piggyButtons) {
-    const std::vector<BlockColor> colors = BoardLook::DefaultColors();
-    RoundScreens r{world, popups, coinHolders, piggyButtons, colors};
-    BuildContinue(r);
-    BuildEndWithHighScore(r);
-    BuildGameOver(r);
-    BuildTerminate(r);
-    BuildStartFrom(r);
-    BuildCompliment(r);
-    BuildRating(r);
+const ScreenRow& EndWithHighScoreRow() {
+    static const ScreenRow row{{"EndWithHighScore", true, {"OnClaimClicked", "OnClaimTripleClicked"}},
+                               &BuildEndWithHighScore};
+    return row;
 }
 
+const ScreenRow& GameOverRow() {
+    static const ScreenRow row{{"GameOver", true,
+                                {"OnRestartClicked", "OnFreeCoinClickde", "OnRateClicked",
+                                 "OnPiggyPackClicked", "OnLeaderboardClicked"}},
+                               &BuildGameOver};
+    return row;
+}
+
+const ScreenRow& TerminateRow() {
+    static const ScreenRow row{{"Terminate", true, {"OnContinueClick"}}, &BuildTerminate};
+    return row;
+}
+
+const ScreenRow& StartFromRow() {
+    static const ScreenRow row{{"StartFrom", true,
+                                {"OnBoostFreeClicked", "OnCoinBoostClicked", "OnStartClicked"}},
+                               &BuildStartFrom};
+    return row;
+}
+
+const ScreenRow& ComplimentRow() {
+    static const ScreenRow row{{"Compliment", true, {"OnNoThanksClicked", "OnMutipleClicked"}},
+                               &BuildCompliment};
+    return row;
+}
 }  // namespace pellix

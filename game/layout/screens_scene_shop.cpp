@@ -1,8 +1,8 @@
 // The coin shop pop-up.
 
 #include "engine/ui/canvas.h"
-#include "game/audio_ui/ui_shifter.h"
 #include "game/board/constant.h"
+#include "game/layout/screen_table.h"
 #include "game/layout/screens_scene.h"
 #include "game/layout/ui_widgets.h"
 #include "game/screens/coin_holder.h"
@@ -18,21 +18,14 @@ using engine::ui::RectTransform;
 using engine::ui::Text;
 using W = UiWidgets;
 
-StateShop* ScreensScene::BuildShop(engine::World& world) {
-    GameObject* root = W::Screen(world, "Shop");
-    Transform& t = root->transform();
-    auto* shop = root->AddComponent<StateShop>();
-    shop->_canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
-    shop->background = W::Backdrop(t);
+namespace {
 
-    RectTransform* card = W::Card(t, "Panel", {880, 1020}, "SHOP", W::kOrange);
-    shop->moveablePanel = card;
-    Transform& c = card->transform();
-
-    W::ButtonParts close = W::MakeButton(c, "CloseButton", W::kTopRight, {-20, -20}, {100, 100},
-                                         W::kRed, 50, "OnCloseClicked",
-                                         [shop] { shop->OnCloseClicked(); });
-    W::Label(*close.content, "X", "\u2715", W::kCentre, {0, 2}, {100, 100}, 50);
+GameState* BuildShop(ScreenBuild& b) {
+    Transform* card = nullptr;
+    auto* shop = ScreensScene::CardPopup<StateShop>(b.world, "Shop", {880, 1020}, "SHOP",
+                                                    W::kOrange, card);
+    Transform& c = *card;
+    ScreensScene::CloseCross(c, "OnCloseClicked", [shop] { shop->OnCloseClicked(); });
 
     // A pile of coins under a glow.
     Image* halo = W::Box(c, "Halo", W::kCentre, {0, 230}, {360, 360}, Color::Hex(0xfff6d6), 180,
@@ -76,9 +69,15 @@ StateShop* ScreensScene::BuildShop(engine::World& world) {
              {780, 50}, 32, W::kInkSoft);
 
     // The shop's own counter needs no way into the shop.
-    shop->CoinHolder = BuildCoinCounter(t, nullptr);
-    root->AddComponent<UIShifter>()->uiNeedShift = {CoinCounterRect(*shop->CoinHolder)};
+    shop->CoinHolder = ScreensScene::CornerCoinCounter(b, *shop, nullptr);
     return shop;
+}
+
+}  // namespace
+
+const ScreenRow& ShopRow() {
+    static const ScreenRow row{{"Shop", true, {"OnCloseClicked", "OnFreevideoClicked"}}, &BuildShop};
+    return row;
 }
 
 }  // namespace pellix

@@ -6,16 +6,13 @@
 #include "engine/app_paths.h"
 #include "engine/application.h"
 #include "engine/audio.h"
-#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/process_state.h"
 #include "engine/random.h"
 #include "engine/render_components.h"
-#include "engine/routine.h"
 #include "engine/screen.h"
 #include "engine/scene_manager.h"
-#include "engine/time.h"
-#include "engine/tween.h"
 #include "engine/wall_clock.h"
 #include "game/ads/game_time_hold.h"
 #include "game/ads/layer_state.h"
@@ -51,20 +48,27 @@
 
 namespace pellix {
 
-GameApp::GameApp(const GameOptions& options) : options_(options) {
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::ResetTweens();
-    engine::Routines().Clear();
-    engine::Random::InitState(options.seed);
-    engine::Application::SetHeadless(options.headless);
-    // Each layer's process-wide state, lowest first.
+namespace {
+
+/// Each layer's process-wide state back to its start, lowest first, so that
+/// one game in a process starts as a fresh process would. A layer that keeps
+/// such state gives one reset call for all of it, named here.
+void ResetProcessState() {
+    engine::ResetProcessState();
     ResetCoreState();
     ResetPersistenceState();
     ResetAudioUiState();
     ResetAdsState();
     ResetServicesState();
     ResetScreensState();
+}
+
+}  // namespace
+
+GameApp::GameApp(const GameOptions& options) : options_(options) {
+    ResetProcessState();
+    engine::Random::InitState(options.seed);
+    engine::Application::SetHeadless(options.headless);
     // The ads and the services sit below the screens: these are the screens'
     // answers to them.
     GameTimeHold::SetKeeper({
@@ -112,7 +116,6 @@ GameApp::GameApp(const GameOptions& options) : options_(options) {
     platform::StartPlatform(options.platform);
 
     engine_ = std::make_unique<engine::Engine>();
-    engine::SceneManager::Reset();
     engine::SceneManager::RegisterScene(LoadingScene::kBuildIndex, "Loading",
                                         [](engine::World& w) { LoadingScene::Build(w); });
     engine::SceneManager::RegisterScene(SceneLoader::kGameSceneIndex, "Game",
@@ -187,11 +190,8 @@ GameApp::~GameApp() {
     if (wallClockFollowsFrames_) engine::WallClock::Reset();
     offscreen_.reset();
     engine_.reset();
-    engine::Audio::Close();
-    engine::Screen::Reset();
     Services::Reset();
-    engine::SceneManager::Reset();
-    engine::Preferences::Close();
+    engine::CloseProcessState();
 }
 
 void GameApp::Frame(float realDelta) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/audio.h"
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/engine.h"
 #include "engine/renderer.h"

@@ -1,5 +1,6 @@
 #include "game/screens/state_continue.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/log.h"

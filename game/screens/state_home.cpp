@@ -1,5 +1,7 @@
 #include "game/screens/state_home.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/board/game_manager.h"
 #include "game/board/constant.h"
 #include "game/core/extension_methods.h"

@@ -1,5 +1,7 @@
 #include "game/services/firebase_analytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/persistence/utility.h"
 #include "game/services/firebase_instance.h"
 #include "platform/firebase.h"

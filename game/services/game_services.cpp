@@ -1,6 +1,7 @@
 #include "game/services/game_services.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "game/services/firebase_remote_config_mgr.h"
 #include "game/services/google_player_service_mgr.h"

@@ -30,6 +30,8 @@ public:
     void HideBanner() override;
     /// Loaded and displayed, as the adapter last heard from the SDK.
     BannerSpace Banner() override;
+    /// The agent's own view, when it draws one.
+    void BuildAdsView(engine::World& world, std::function<void()> foreground) override;
 
     // ---- Analytics, pacing, leaderboards and rating (game_services.cpp) ----
     using Services::TrackEvent;

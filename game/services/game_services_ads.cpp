@@ -29,6 +29,10 @@ void GameServices::ShowInterstitial(AdResult done, const std::string& reason, bo
     AdsManager::instance()->ShowInterstitial(std::move(done), reason, showLoading);
 }
 
+void GameServices::BuildAdsView(engine::World& world, std::function<void()> foreground) {
+    if (adsAgent_) adsAgent_->BuildView(world, kBannerHeight, std::move(foreground));
+}
+
 void GameServices::ShowBanner() { AdsManager::instance()->ShowBanner(); }
 
 void GameServices::HideBanner() { AdsManager::instance()->HideBanner(); }

@@ -1,5 +1,6 @@
 #include "game/services/tracking_manager.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/services/firebase_analytics.h"

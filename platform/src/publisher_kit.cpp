@@ -1,6 +1,7 @@
 #include "platform/publisher_kit.h"
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 
 #include "platform/event_log.h"
 

@@ -3,6 +3,7 @@
 // VFS that wraps the real one, so every write of the store can be made to fail.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 // game does with nothing behind it.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>

@@ -244,6 +244,10 @@ public:
     /// How many components the frame's Update pass visits while nothing is
     /// added, activated or destroyed (for tests and benchmarks).
     size_t UpdateListSize() const;
+    /// Changes whenever an object or component is added, (de)activated,
+    /// enabled, disabled, re-parented or destroyed: caches of what the world
+    /// holds keep while it stands still.
+    std::uint64_t structureVersion() const { return structure_; }
 
     /// Called when a component's object goes away, so that services holding
     /// references (tweens, routines, physics) can drop them.
@@ -253,6 +257,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     void DestroyNow(GameObject* object);
     void UpdateFrom(size_t object, size_t component);
     // Bumped whenever what the frame loops visit may change: an object or a

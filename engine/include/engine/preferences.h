@@ -26,7 +26,7 @@
 /// any Set replaces the key's value and type. Floats read back bit for bit.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -12,11 +13,6 @@
 
 namespace engine::ui {
 
-struct UiSystem::Shared {
-    GameObject* press = nullptr;
-    Vec2 pressPosition{};
-};
-
 namespace {
 
 struct WalkState {
@@ -25,16 +21,56 @@ struct WalkState {
     bool blocksRaycasts = true;
 };
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+/// A canvas's tree flattened in drawing order: its objects depth first, each
+/// with the group and button that shape what it passes down, and its
+/// graphics in the order they draw. Alphas, tints and switches are read at
+/// use, so a list stands until the world's structure changes.
+struct DrawList {
+    struct Node {
+        const GameObject* object;
+        std::int32_t parent;  // index of the enclosing node, -1 for the canvas's own
+        const CanvasGroup* group;
+        const Button* button;
+    };
+    struct Item {
+        Graphic* graphic;
+        std::int32_t node;
+    };
+    Canvas* canvas = nullptr;
+    bool built = false;
+    std::vector<Node> nodes;
+    std::vector<Item> items;
+};
 
-WalkState Apply(const GameObject& o, WalkState st) {
-    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
-        st.alpha *= g->alpha;
-        st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
-    }
-    if (auto* b = o.GetComponent<Button>(); b && b->enabled()) st.tint = Mul(st.tint, b->CurrentTint());
-    return st;
-}
+}  // namespace
+
+struct UiSystem::Shared {
+    GameObject* press = nullptr;
+    Vec2 pressPosition{};
+
+    // Every canvas of the world in creation order, with its draw list, as the
+    // world stood at `listedAt`. Hit tests run for every pointer event and
+    // finger check; walking every object of the world for them cost more
+    // than the rest of a frame.
+    const World* world = nullptr;
+    std::uint64_t listedAt = ~0ull;
+    std::vector<DrawList> lists;
+    // Reused each call; drawing and hit testing have their own, so a hit test
+    // made while a graphic draws leaves the drawing's alone.
+    struct Scratch {
+        std::vector<DrawList*> order;   // enabled lists, drawing order
+        std::vector<WalkState> states;  // one per node of a list
+    };
+    Scratch drawing, hitting;
+
+    void Refresh(const World& w);
+    DrawList& Built(DrawList& list);
+    const std::vector<DrawList*>& InOrder(const World& w, Scratch& scratch);
+};
+
+namespace {
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 /// What the groups above a canvas's own object pass down to it.
 WalkState Inherited(const GameObject& canvasObject) {
@@ -48,18 +84,39 @@ WalkState Inherited(const GameObject& canvasObject) {
     return st;
 }
 
+WalkState Apply(const DrawList::Node& n, WalkState st) {
+    if (n.group && n.group->enabled()) {
+        st.alpha *= n.group->alpha;
+        st.blocksRaycasts = st.blocksRaycasts && n.group->blocksRaycasts;
+    }
+    if (n.button && n.button->enabled()) st.tint = Mul(st.tint, n.button->CurrentTint());
+    return st;
+}
+
 /// Depth first in drawing order: an object's graphics, then its children.
 /// Nested canvases are left to their own turn.
-template <class Fn>
-void Walk(const GameObject& o, WalkState st, bool isRoot, Fn& fn) {
+void Flatten(const GameObject& o, std::int32_t parent, bool isRoot, DrawList& list) {
     if (!o.activeSelf() || o.IsDestroyed()) return;
     if (!isRoot && o.GetComponent<Canvas>()) return;
-    st = Apply(o, st);
-    for (const auto& c : o.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->enabled()) fn(*g, st);
+    const auto self = static_cast<std::int32_t>(list.nodes.size());
+    list.nodes.push_back({&o, parent, o.GetComponent<CanvasGroup>(), o.GetComponent<Button>()});
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) list.items.push_back({g, self});
+    for (Transform* child : o.transform().children()) Flatten(child->gameObject(), self, false, list);
+}
+
+/// Calls `fn(graphic, state)` for every enabled graphic of the list in
+/// drawing order, with what the groups and buttons above pass down to it.
+template <class Fn>
+void Walk(const DrawList& list, std::vector<WalkState>& states, Fn&& fn) {
+    if (list.nodes.empty()) return;
+    states.resize(list.nodes.size());
+    for (std::size_t i = 0; i < list.nodes.size(); ++i) {
+        const DrawList::Node& n = list.nodes[i];
+        states[i] = Apply(n, n.parent < 0 ? Inherited(*n.object) : states[static_cast<std::size_t>(n.parent)]);
     }
-    for (Transform* child : o.transform().children()) Walk(child->gameObject(), st, false, fn);
+    for (const DrawList::Item& item : list.items)
+        if (item.graphic->enabled()) fn(*item.graphic, states[static_cast<std::size_t>(item.node)]);
 }
 
 void Send(GameObject* o, const PointerEventData& e, void (PointerHandler::*method)(const PointerEventData&)) {
@@ -106,14 +163,51 @@ void UiSystem::OnDisable() {
     if (g_current == this) g_current = nullptr;
 }
 
+void UiSystem::Shared::Refresh(const World& w) {
+    if (world == &w && listedAt == w.structureVersion()) return;
+    world = &w;
+    listedAt = w.structureVersion();
+    std::size_t n = 0;
+    for (const auto& o : w.objects()) {
+        if (o->IsDestroyed()) continue;
+        Canvas* c = o->GetComponent<Canvas>();
+        if (!c) continue;
+        if (n == lists.size()) lists.emplace_back();
+        DrawList& list = lists[n++];
+        list.canvas = c;
+        list.built = false;
+    }
+    lists.resize(n);
+}
+
+DrawList& UiSystem::Shared::Built(DrawList& list) {
+    if (!list.built) {
+        list.built = true;
+        list.nodes.clear();
+        list.items.clear();
+        Flatten(list.canvas->gameObject(), -1, true, list);
+    }
+    return list;
+}
+
+const std::vector<DrawList*>& UiSystem::Shared::InOrder(const World& w, Scratch& scratch) {
+    Refresh(w);
+    std::vector<DrawList*>& order = scratch.order;
+    order.clear();
+    for (DrawList& list : lists) {
+        const Canvas* c = list.canvas;
+        if (c->enabled() && c->gameObject().activeInHierarchy()) order.push_back(&list);
+    }
+    // Orders are plain fields, free to change between frames: sorted each time.
+    std::stable_sort(order.begin(), order.end(), [](const DrawList* a, const DrawList* b) {
+        return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    });
+    return order;
+}
+
 std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
     std::vector<Canvas*> out;
-    for (const auto& o : gameObject().world().objects()) {
-        if (o->IsDestroyed() || !o->activeInHierarchy()) continue;
-        if (auto* c = o->GetComponent<Canvas>(); c && c->enabled()) out.push_back(c);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (DrawList* list : shared_->InOrder(gameObject().world(), shared_->hitting)) out.push_back(list->canvas);
     return out;
 }
 
@@ -130,18 +224,20 @@ void UiSystem::RenderUi(Renderer& renderer) {
         DrawContext ctx{&scale, st.alpha, st.tint};
         if (ctx.alpha > 0.001f) g.Draw(renderer, ctx);
     };
-    for (Canvas* c : CanvasesInOrder()) Walk(c->gameObject(), Inherited(c->gameObject()), true, draw);
+    Shared& sh = *shared_;
+    for (DrawList* list : sh.InOrder(gameObject().world(), sh.drawing)) Walk(sh.Built(*list), sh.drawing.states, draw);
 }
 
 Graphic* UiSystem::Raycast(Vec2 screenPx) const {
     Vec2 ref = Scale().ToReference(screenPx);
-    auto canvases = CanvasesInOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Shared& sh = *shared_;
+    const std::vector<DrawList*>& order = sh.InOrder(gameObject().world(), sh.hitting);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic* hit = nullptr;
         auto test = [&](Graphic& g, const WalkState& st) {
             if (st.blocksRaycasts && g.raycastTarget && g.ReferenceRect().Contains(ref)) hit = &g;
         };
-        Walk((*it)->gameObject(), Inherited((*it)->gameObject()), true, test);
+        Walk(sh.Built(**it), sh.hitting.states, test);
         if (hit) return hit;
     }
     return nullptr;

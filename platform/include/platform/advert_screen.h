@@ -15,6 +15,10 @@ namespace platform {
 
 class AdvertScreen : public engine::Component {
 public:
+    /// Canvas orders: above everything of the game's, the advert on top.
+    static constexpr int kBannerOrder = 1000100;
+    static constexpr int kAdvertOrder = 1000300;
+
     /// Scene references.
     engine::ui::Canvas* AdvertCanvas = nullptr;
     engine::ui::Text* Title = nullptr;

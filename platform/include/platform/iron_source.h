@@ -6,11 +6,16 @@
 ///
 /// The real SDK is not part of this build; `LocalAdNetwork` stands in for it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sdk_event.h"
+
+namespace engine {
+class World;
+}
 
 namespace platform {
 
@@ -73,6 +78,12 @@ public:
     virtual void showInterstitial() = 0;
     virtual void showRewardedVideo() = 0;
     virtual void onApplicationPause(bool paused) = 0;
+    /// What the SDK shows over the game, made into the scene being built:
+    /// nothing for an SDK that draws on its own (a phone's does).
+    /// `bannerHeight` is the banner's size in layout px; `foreground` hands
+    /// the screen back to the game once a closed advert is gone.
+    virtual void BuildView(engine::World& /*world*/, float /*bannerHeight*/,
+                           std::function<void()> /*foreground*/) {}
 
     IronSourceEvents events;
 };

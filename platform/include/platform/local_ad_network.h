@@ -85,6 +85,10 @@ public:
     void showInterstitial() override;
     void showRewardedVideo() override;
     void onApplicationPause(bool paused) override;
+    /// The full-screen advert and the banner strip (`AdvertScreen`), drawn
+    /// like a real network's: its own look, not the game's.
+    void BuildView(engine::World& world, float bannerHeight,
+                   std::function<void()> foreground) override;
 
     // ---- The clock (main thread) --------------------------------------------
     /// Moves the network's clock on by `seconds` of real time; returns once

@@ -110,6 +110,73 @@ TEST_F(UiInputTest, WhatDoesNotCatchThePointerLetsItFallThrough) {
     }
 }
 
+// The interface remembers what it walks between pointer events; every change
+// to the tree after a first tap must show at the next one.
+TEST_F(UiInputTest, ChangesBetweenTapsReachTheNextHitTest) {
+    struct Parts {
+        Canvas* low;
+        Button* cover;  // under `a`, same place
+        Button* a;
+        Transform* holder;  // an empty full-screen object after both
+        std::vector<std::string>* log;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Parts&)> change;
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"a canvas added on top",
+         [this](Parts& p) { MakeButton(MakeCanvas("Top", 3)->transform(), {300, 300}, {100, 100}, *p.log, "top"); },
+         {"top"}},
+        {"a later sibling laid over it",
+         [this](Parts& p) { MakeButton(p.low->transform(), {300, 300}, {100, 100}, *p.log, "later"); },
+         {"later"}},
+        {"the covered one moved under a higher canvas",
+         [this](Parts& p) { p.cover->transform().SetParent(&MakeCanvas("High", 7)->transform(), true); },
+         {"cover"}},
+        {"the covered one moved after it in the same canvas",
+         [](Parts& p) { p.cover->transform().SetParent(p.holder, true); },
+         {"cover"}},
+        {"the button deactivated", [](Parts& p) { p.a->gameObject().SetActive(false); }, {"cover"}},
+        {"its face's image disabled",
+         [](Parts& p) { p.a->transform().GetChild(0)->gameObject().GetComponent<Image>()->SetEnabled(false); },
+         {"cover"}},
+        {"the button destroyed",
+         [this](Parts& p) {
+             world.Destroy(&p.a->gameObject());
+             world.FlushDestroyed();
+         },
+         {"cover"}},
+        {"its object made a canvas drawn below",
+         [](Parts& p) { p.a->gameObject().AddComponent<Canvas>()->sortingOrder = -1; },
+         {"cover"}},
+        {"a group added to it that blocks nothing",
+         [](Parts& p) { p.a->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+         {"cover"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        Parts p{};
+        p.log = &log;
+        p.low = MakeCanvas(std::string("Low ") + c.what, 1);
+        p.cover = MakeButton(p.low->transform(), {300, 300}, {100, 100}, log, "cover");
+        p.a = MakeButton(p.low->transform(), {300, 300}, {100, 100}, log, "a");
+        GameObject* holder = world.CreateObject("Holder", &p.low->transform());
+        holder->AddComponent<RectTransform>()->Stretch();
+        p.holder = &holder->transform();
+        Tap({300, 300});
+        ASSERT_EQ(log, std::vector<std::string>{"a"}) << c.what;
+        log.clear();
+        c.change(p);
+        Tap({300, 300});
+        EXPECT_EQ(log, c.then) << c.what;
+        // Each case on a clean screen.
+        for (const auto& o : world.objects())
+            if (o->GetComponent<Canvas>() && !o->transform().parent()) o->SetActive(false);
+    }
+}
+
 TEST_F(UiInputTest, ClickNeedsUpOverTheSameButtonAndAnInteractableOne) {
     std::vector<std::string> log;
     Canvas* c = MakeCanvas("C", 0);

@@ -1,6 +1,7 @@
 #include "game/ads/piggy_bank_controller.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <climits>

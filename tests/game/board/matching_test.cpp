@@ -6,6 +6,7 @@
 #include "game/persistence/game_data.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 using namespace pellix;
 using pellix::testing::BoardTest;

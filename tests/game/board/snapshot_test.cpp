@@ -1,5 +1,7 @@
 #include "board_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/tween.h"
 #include "game/board/constant.h"
 #include "game/persistence/game_data.h"

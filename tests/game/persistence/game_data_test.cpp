@@ -1,6 +1,7 @@
 #include "game/persistence/game_data.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <clocale>

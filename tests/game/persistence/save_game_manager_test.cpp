@@ -1,6 +1,7 @@
 #include "game/persistence/save_game_manager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

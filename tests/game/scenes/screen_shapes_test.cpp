@@ -14,6 +14,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "platform/advert_screen.h"
+#include "platform/local_ad_network.h"
+#include "game/services/game_services.h"
 #include "game/screens/state_game.h"
 #include "game/screens/state_pause.h"
 #include "screens_fixture.h"
@@ -154,6 +156,11 @@ TEST_F(ScreenShapesTest, TheHudStaysClearOfThePitAndTheWaitingCubeAndThePitStays
 }
 
 TEST_F(ScreenShapesTest, DimmingAndTheFullScreenAdvertCoverTheWholeOutput) {
+    // The advert is the local network's own view: the game has it only with
+    // services over that network.
+    makeServices = [] {
+        return std::make_unique<GameServices>(std::make_shared<platform::LocalAdNetwork>());
+    };
     for (const Shape& s : kShapes) {
         SCOPED_TRACE(s.name);
         PlayOn(s);

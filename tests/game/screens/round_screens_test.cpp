@@ -6,6 +6,7 @@
 #include "screens_fixture.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "engine/application.h"
 #include "engine/preferences.h"

@@ -3,6 +3,7 @@
 // the platform stand-ins, booted with options a test sets first.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>

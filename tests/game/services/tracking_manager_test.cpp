@@ -2,6 +2,7 @@
 // order sent; Firebase only once it is ready; the limited channel nowhere.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/board/game_manager.h"
 #include "game/core/build_config.h"

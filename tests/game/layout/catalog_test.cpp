@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "game/screens/screen_catalog.h"
+#include "game/layout/screen_catalog.h"
 
 namespace pellix::testing {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 /// Every screen name of the game and the button handlers each screen binds,
-/// as a table that needs no scene: the script runner checks its `press` lines
-/// against it before anything runs. The scene must bind exactly these
-/// handlers (a test holds the two together).
+/// read from `ScreenTable` without building a scene: the script runner checks
+/// its `press` lines against it before anything runs. The scene must bind
+/// exactly these handlers (a test holds the two together).
 
 #include <string>
 #include <vector>
