@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ std::vector<Collider*> g_byIndex;
 // Trigger pairs being delivered; handlers may change the server's list.
 std::vector<TriggerContact> g_delivering;
 std::vector<ColliderId> g_overlapIds;
+int g_nextStepParts = 1;
 
 Collider* FromId(ColliderId id) {
     if (id.index >= g_byIndex.size()) return nullptr;
@@ -130,6 +132,7 @@ bool Rigidbody::IsSleeping() const { return g_world && id_.Valid() && !g_world->
 
 void Physics::SetWorld(PhysicsWorld* world) {
     g_world = world;
+    g_nextStepParts = 1;
     g_byIndex.clear();
     // Handles of another server mean nothing here.
     for (Rigidbody* rb : g_bodies) {
@@ -222,10 +225,16 @@ void Physics::Sync() {
     }
 }
 
+void Physics::SplitNextStep(int parts) { g_nextStepParts = std::clamp(std::max(parts, g_nextStepParts), 1, 16); }
+
 void Physics::Step(float dt) {
     if (!g_world) return;
     Sync();
-    g_world->Step(dt);
+    const int parts = std::exchange(g_nextStepParts, 1);
+    if (parts > 1)
+        g_world->StepInParts(dt, parts);
+    else
+        g_world->Step(dt);
     for (Rigidbody* rb : g_bodies) {
         if (!rb->isActiveAndEnabled() || !rb->id_.Valid()) continue;
         if ((rb->constraints_ & FreezeAll) == FreezeAll) continue;

@@ -128,6 +128,9 @@ public:
     /// One fixed step: push moved poses, step, pull poses, deliver
     /// trigger-stay calls in the server's stable order.
     static void Step(float dt);
+    /// Solves the next Step in `parts` short steps (PhysicsWorld::StepInParts);
+    /// of several requests before it, the largest holds.
+    static void SplitNextStep(int parts);
     /// Builds pending bodies and fixtures and pushes poses moved by code.
     static void Sync();
 
