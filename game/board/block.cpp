@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/physics.h"
-#include "engine/time.h"
 #include "engine/tween_shortcuts.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/audio_ui/vibrate_manager.h"
@@ -24,10 +23,6 @@ using engine::Vec3;
 namespace {
 // The shot in play, until it has landed and come to rest.
 const Block* g_shotInPlay = nullptr;
-// The frame up to which steps are solved in parts after a shot was seen
-// about to land: the pile carries its shove on for a few steps, in cubes
-// slower than what counts as fast.
-int g_splitUntilFrame = -1;
 std::vector<engine::Collider*> g_below;
 }  // namespace
 
@@ -125,9 +120,11 @@ void Block::Update() {
     // parts cost only the bodies that are awake, where making every cube
     // near the shot a bullet cost ten times the step.
     Rig->bullet = g_shotInPlay == this;
+    // The pile carries a landing's shove on for a few steps after the shot,
+    // in cubes slower than what counts as fast.
     if (isShooting && g_shotInPlay == this && LandsWithin(std::fabs(v.y) * kLandingLookAhead))
-        g_splitUntilFrame = engine::Time::frameCount() + kLandingFrames;
-    if (fast || engine::Time::frameCount() < g_splitUntilFrame) engine::Physics::SplitNextStep(kFastParts);
+        engine::Physics::SplitNextSteps(kFastParts, kLandingFrames);
+    if (fast) engine::Physics::SplitNextSteps(kFastParts);
 }
 
 bool Block::LandsWithin(float reach) const {
