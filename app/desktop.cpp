@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "app/launch.h"
 #include "game/scenes/game_app.h"
 #include "engine/app_paths.h"
@@ -97,7 +98,8 @@ bool HandleWindowEvent(GameApp& app, const engine::InputEvent& e) {
         case T::Quit:
             app.WindowClosed();
             return false;
-        case T::Resized: break;
+        case T::Resized:
+        case T::Exposed: break;
     }
     return true;
 }
@@ -128,11 +130,17 @@ int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window) {
     engine::Haptics::UseControllers(true);
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    const auto start = Clock::now();
+    auto last = start;
+    FramePacer pacer;
     bool running = true;
     while (running && !engine::Application::quitRequested()) {
-        for (const engine::InputEvent& e : window->PollEvents())
+        for (const engine::InputEvent& e : window->PollEvents()) {
             running = HandleWindowEvent(app, e) && running;
+            using T = engine::InputEvent::Type;
+            if (e.type == T::Exposed || e.type == T::Resized || e.type == T::FocusGained)
+                pacer.Invalidate();
+        }
         if (!running) break;
         // This frame's touches and layout are on the window as it is now.
         engine::Screen::SetOutputSize(window->Width(), window->Height());
@@ -143,7 +151,16 @@ int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window) {
             std::round(std::chrono::duration<double>(now - last).count() * 1e6) / 1e6);
         last = now;
         app.Frame(dt);
+        // A frame is summed up first, which costs a walk of the scene, and
+        // drawn only when it shows something new: a software renderer pays
+        // tens of milliseconds for each one drawn.
+        renderer->SetProbing(true);
         app.Render(*renderer);
+        renderer->SetProbing(false);
+        const FramePacer::Draw draw =
+            pacer.Decide(renderer->LastSignature(), std::chrono::duration<double>(now - start).count());
+        if (draw.kind == FramePacer::Draw::Region) renderer->RedrawOnly(draw.region);
+        if (draw.kind != FramePacer::Draw::None) app.Render(*renderer);
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
         auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
         std::this_thread::sleep_until(frameEnd);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/log.h"
 #include "renderer_internal.h"
@@ -25,11 +28,21 @@ void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
     // Bad numbers from the game must not reach the rasteriser: drop
     // non-finite shapes.
     bool inside = true;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const Vertex& v : mesh.vertices) {
         if (!std::isfinite(v.p.x) || !std::isfinite(v.p.y)) return;
         inside = inside && v.p.x >= -kMargin && v.p.y >= -kMargin && v.p.x <= width_ + kMargin &&
                  v.p.y <= height_ + kMargin;
+        minX = std::min(minX, v.p.x);
+        minY = std::min(minY, v.p.y);
+        maxX = std::max(maxX, v.p.x);
+        maxY = std::max(maxY, v.p.y);
     }
+    // A pixel's centre must lie inside a triangle to be drawn; one pixel of
+    // slack keeps every shape that could reach the clip.
+    if (clipOn_ && (maxX < clip_.x - 1 || maxY < clip_.y - 1 || minX > clip_.x + clip_.w + 1 ||
+                    minY > clip_.y + clip_.h + 1))
+        return;
     const Mesh* src = &mesh;
     if (!inside) {
         // The software rasteriser sizes scratch memory by a textured
@@ -73,6 +86,44 @@ void SetError(std::string* error, const std::string& text) {
 
 constexpr int kMaxSide = 16384;
 
+/// The GL driver's own name behind SDL's GL renderers; empty for others.
+std::string GlRendererName(const SDL_RendererInfo& info) {
+    if (!info.name || std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+/// GLX's partial present, when the window's GL context is a GLX one that
+/// offers it (X11 with Mesa's software drivers).
+void FindCopySubBuffer(Renderer::Impl& d) {
+    // Only an X11 window's GL is GLX; other loaders may hand out anything
+    // for a name they do not know.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::string_view(video) != "x11") return;
+    using QueryExtensions = const char* (*)(void*, int);
+    auto display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto drawable =
+        reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    auto copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+        SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!display || !drawable || !query || !copy || !display() || !drawable()) return;
+    const char* extensions = query(display(), 0);
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return;
+    d.copySubBuffer = copy;
+    d.currentDisplay = display;
+    d.currentDrawable = drawable;
+}
+
+bool IsSoftwareGl(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "lavapipe"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 Renderer::Impl::~Impl() {
@@ -107,7 +158,16 @@ bool Renderer::Impl::MakeTargets(std::string* error) {
 
 void Renderer::Impl::PaintGradient(Color top, Color bottom) {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+    if (partial && frameOpen) {
+        // Clearing ignores the clip; a fill that replaces keeps to it.
+        SDL_BlendMode mode;
+        SDL_GetRenderDrawBlendMode(sdl, &mode);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl, &partialRect);
+        SDL_SetRenderDrawBlendMode(sdl, mode);
+    } else {
+        SDL_RenderClear(sdl);
+    }
     gfx::Mesh m;
     float w = static_cast<float>(width), h = static_cast<float>(height);
     int a = m.Add({0, 0}, top), b = m.Add({w, 0}, top);
@@ -137,7 +197,7 @@ void Renderer::Impl::FinishFrame() {
     // A headless frame with nothing drawn stays a pair of colours until some
     // pixel is asked for: the game ends frames headless far more often than it
     // looks at them.
-    if (!headless) EnsureCleared();
+    if (!headless || partial) EnsureCleared();
     batch.Flush();
     finishedTarget = drawTarget;
     finishedNeedsPaint = !cleared;
@@ -145,11 +205,22 @@ void Renderer::Impl::FinishFrame() {
     finishedBottom = clearBottom;
     if (!headless) {
         SDL_SetRenderTarget(sdl, nullptr);
-        SDL_RenderCopy(sdl, targets[drawTarget], nullptr, nullptr);
-        SDL_RenderPresent(sdl);
+        if (partial && copySubBuffer && samples == 1) {
+            // A whole present of a software GL window costs as much as
+            // drawing a small region many times over: show the region alone.
+            SDL_RenderCopy(sdl, targets[drawTarget], &partialRect, &partialRect);
+            SDL_RenderFlush(sdl);
+            copySubBuffer(currentDisplay(), currentDrawable(), partialRect.x,
+                          height - partialRect.y - partialRect.h, partialRect.w, partialRect.h);
+        } else {
+            SDL_RenderCopy(sdl, targets[drawTarget], nullptr, nullptr);
+            SDL_RenderPresent(sdl);
+        }
     }
     frameOpen = false;
     cleared = false;
+    partial = false;
+    batch.SetClip(nullptr);
 }
 
 bool Renderer::Impl::SelectFinishedFrame() {
@@ -174,8 +245,12 @@ void Renderer::Impl::RestoreTarget() {
 void Renderer::Impl::UseTarget(int index) {
     SDL_SetRenderTarget(sdl, targets[index]);
     // Everything is drawn in output pixels; a target of `samples` times the
-    // size takes them scaled up. SDL resets the scale with every target.
+    // size takes them scaled up. SDL resets the scale and the clip with
+    // every target.
     SDL_RenderSetScale(sdl, static_cast<float>(samples), static_cast<float>(samples));
+    const bool clipped = partial && frameOpen && index == drawTarget;
+    if (clipped) SDL_RenderSetClipRect(sdl, &partialRect);
+    batch.SetClip(clipped ? &partialRect : nullptr);
 }
 
 int Renderer::Impl::SamplesFor(int w, int h, bool accelerated) {
@@ -252,6 +327,14 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
     SDL_RendererInfo info{};
     bool accelerated =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+    const std::string gl = GlRendererName(info);
+    if (accelerated && IsSoftwareGl(gl)) {
+        // A GL driver that rasterises on the processor is a software window
+        // under another name, and pays as much for every frame.
+        accelerated = false;
+        Log::Info("renderer: " + gl + " draws in software");
+        FindCopySubBuffer(*impl);
+    }
     impl->samples = Impl::SamplesFor(impl->width, impl->height, accelerated);
     impl->samplesAuto = true;
     impl->accelerated = accelerated;
@@ -358,11 +441,40 @@ void Renderer::BeginFrame(Color top, Color bottom) {
     d.cubes.clear();
     d.quads.clear();
     d.particles.clear();
+    if (d.probing) {
+        d.probeBase = {};
+        d.probeAmbient = {};
+        d.probeBase.Add(d.width);
+        d.probeBase.Add(d.height);
+        d.probeBase.Add(d.samples);
+        d.probeBase.Add(top);
+        d.probeBase.Add(bottom);
+        d.probeFrame.ui.clear();
+        return;
+    }
     d.frameOpen = true;
     d.cleared = false;
     d.clearTop = top;
     d.clearBottom = bottom;
     d.drawTarget = d.finishedTarget == 0 ? 1 : 0;
+    d.partial = false;
+    if (d.partialNext && d.finishedTarget >= 0 && !d.finishedNeedsPaint) {
+        // Over the finished frame, in place; the region in whole pixels.
+        const Rect& r = d.partialRegion;
+        int x0 = std::max(0, static_cast<int>(std::floor(r.x)));
+        int y0 = std::max(0, static_cast<int>(std::floor(r.y)));
+        int x1 = std::min(d.width, static_cast<int>(std::ceil(r.x + r.w)));
+        int y1 = std::min(d.height, static_cast<int>(std::ceil(r.y + r.h)));
+        d.partial = true;
+        d.partialRect = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        d.drawTarget = d.finishedTarget;
+    }
+    d.partialNext = false;
+}
+
+void Renderer::RedrawOnly(Rect region) {
+    impl_->partialNext = true;
+    impl_->partialRegion = region;
 }
 
 void Renderer::DrawCube(const CubeDraw& cube) {
@@ -375,13 +487,28 @@ void Renderer::DrawParticle(const ParticleDraw& particle) {
     impl_->particles.push_back(particle);
 }
 void Renderer::Flush3D() {
-    impl_->Flush3D();
+    if (impl_->probing)
+        impl_->Probe3D();
+    else
+        impl_->Flush3D();
 }
 void Renderer::DrawUiRect(const UiRectDraw& rect) {
-    impl_->DrawUiRect(rect);
+    if (impl_->probing) {
+        gfx::Signature s;
+        s.Add(rect);
+        impl_->ProbeUi(s.value, &rect, nullptr);
+    } else if (!impl_->OutsideRegion(&rect, nullptr)) {
+        impl_->DrawUiRect(rect);
+    }
 }
 void Renderer::DrawUiText(const UiTextDraw& text) {
-    impl_->DrawUiText(text);
+    if (impl_->probing) {
+        gfx::Signature s;
+        s.Add(text);
+        impl_->ProbeUi(s.value, nullptr, &text);
+    } else if (!impl_->OutsideRegion(nullptr, &text)) {
+        impl_->DrawUiText(text);
+    }
 }
 
 Vec2 Renderer::MeasureText(std::string_view text, float fontPx, bool bold, float tagScale) const {
@@ -389,9 +516,41 @@ Vec2 Renderer::MeasureText(std::string_view text, float fontPx, bool bold, float
 }
 
 void Renderer::EndFrame() {
+    Impl& d = *impl_;
+    if (d.probing) {
+        d.Probe3D();
+        gfx::Signature scene = d.probeBase;
+        for (const FrameSignature::Item& i : d.probeFrame.ui) scene.Bytes(&i.hash, sizeof i.hash);
+        d.probeFrame.scene = scene.value;
+        d.probeFrame.base = d.probeBase.value;
+        d.probeFrame.ambient = d.probeAmbient.value;
+        d.probeFrame.width = d.width;
+        d.probeFrame.height = d.height;
+        // Swapped, not copied: both keep their capacity from frame to frame.
+        std::swap(d.probeFrame, d.lastSignature);
+        return;
+    }
     if (!impl_->frameOpen) return;
     impl_->Flush3D();
     impl_->FinishFrame();
+}
+
+void Renderer::SetProbing(bool on) {
+    Impl& d = *impl_;
+    if (on == d.probing) return;
+    // Nothing queued crosses between a probed frame and a drawn one.
+    d.cubes.clear();
+    d.quads.clear();
+    d.particles.clear();
+    d.probing = on;
+}
+
+bool Renderer::Probing() const {
+    return impl_->probing;
+}
+
+const FrameSignature& Renderer::LastSignature() const {
+    return impl_->lastSignature;
 }
 
 bool Renderer::FontsAvailable() const {

@@ -32,6 +32,12 @@ public:
     }
     void Add(const Mesh& mesh, SDL_Texture* texture);
     void Flush();
+    /// While set, shapes wholly outside `clip` (output pixels) are dropped:
+    /// the target's clip would discard all of their pixels anyway.
+    void SetClip(const SDL_Rect* clip) {
+        clipOn_ = clip != nullptr;
+        if (clip) clip_ = *clip;
+    }
 
 private:
     static constexpr float kMargin = 64;
@@ -39,6 +45,8 @@ private:
     float width_ = 0, height_ = 0;
     Mesh clipped_;
     SDL_Texture* texture_ = nullptr;
+    bool clipOn_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
@@ -94,6 +102,26 @@ private:
     uint64_t clock_ = 0;
 };
 
+/// A running 64-bit hash of a frame's drawing inputs.
+struct Signature {
+    uint64_t value = 0xcbf29ce484222325ULL;
+    void Bytes(const void* data, size_t size);
+    void Add(float v);
+    void Add(int v);
+    void Add(std::string_view text);
+    void Add(Vec2 v);
+    void Add(Vec3 v);
+    void Add(Quat q);
+    void Add(Color c);
+    void Add(Rect r);
+    void Add(const Camera& c);
+    void Add(const CubeDraw& c);
+    void Add(const QuadDraw& q);
+    void Add(const ParticleDraw& p);
+    void Add(const UiRectDraw& r);
+    void Add(const UiTextDraw& t);
+};
+
 /// Rounds a requested font size to one of a bounded set, px.
 int FontBucket(float px);
 
@@ -139,6 +167,23 @@ struct Renderer::Impl {
     std::vector<QuadDraw> quads;
     std::vector<ParticleDraw> particles;
 
+    // Probing: frames are summed up here instead of drawn.
+    bool probing = false;
+    gfx::Signature probeBase, probeAmbient;
+    FrameSignature probeFrame, lastSignature;
+    /// Output pixels a UI item may touch, by the item's hash.
+    std::unordered_map<uint64_t, Rect> boundsCache;
+    /// Shows a region of the window's back buffer without a whole present
+    /// (GLX_MESA_copy_sub_buffer, which software GL drivers offer); null
+    /// when the driver has none.
+    void (*copySubBuffer)(void* display, unsigned long drawable, int x, int y, int w, int h) = nullptr;
+    void* (*currentDisplay)() = nullptr;
+    unsigned long (*currentDrawable)() = nullptr;
+    // A frame drawn over the finished one, inside a region only.
+    bool partialNext = false, partial = false;
+    Rect partialRegion;
+    SDL_Rect partialRect{0, 0, 0, 0};
+
     gfx::Batch batch;
     gfx::Mesh mesh, scratch;
     mutable gfx::TextCache text;
@@ -159,6 +204,17 @@ struct Renderer::Impl {
     /// The last finished frame at output size, ARGB8888 rows; false before
     /// the first finished frame or when it cannot be read back.
     bool ReadFinished(std::vector<uint32_t>& argb);
+
+    // renderer_signature.cpp
+    /// Folds the queued 3-D items into the probe signatures and drops them.
+    void Probe3D();
+    /// True when a UI item cannot reach the region being redrawn.
+    bool OutsideRegion(const UiRectDraw* rect, const UiTextDraw* text);
+    const Rect& CachedBounds(uint64_t hash, const UiRectDraw* rect, const UiTextDraw* text);
+    void ProbeUi(uint64_t hash, const UiRectDraw* rect, const UiTextDraw* text);
+    /// Output pixels a UI item may change, with a margin for rims and rounding.
+    Rect UiBounds(const UiRectDraw& r) const;
+    Rect UiBounds(const UiTextDraw& t) const;
 
     // renderer_3d.cpp
     void Flush3D();

@@ -93,7 +93,10 @@ void RoutineScheduler::Update(float gameDelta, float realDelta) {
         h.resume();
     }
     // Reap finished and stopped routines.
-    std::vector<Routine::Handle> dead;
+    // The list is kept between frames so that reaping allocates nothing; it
+    // is taken out while in use, in case destroying a frame reaches back here.
+    std::vector<Routine::Handle> dead = std::move(dead_);
+    dead.clear();
     std::erase_if(entries_, [&](const Entry& e) {
         if (e.id == 0 || e.handle.done()) {
             dead.push_back(e.handle);
@@ -102,6 +105,8 @@ void RoutineScheduler::Update(float gameDelta, float realDelta) {
         return false;
     });
     for (auto h : dead) h.destroy();
+    dead.clear();
+    dead_ = std::move(dead);
 }
 
 }  // namespace engine

@@ -163,6 +163,7 @@ std::vector<InputEvent> Window::PollEvents() {
                     simple(InputEvent::Type::FocusLost);
                 if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
                     simple(InputEvent::Type::FocusGained);
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) simple(InputEvent::Type::Exposed);
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     InputEvent e;
                     e.type = InputEvent::Type::Resized;

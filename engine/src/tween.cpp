@@ -37,7 +37,7 @@ Quat Mix(const Quat& a, const Quat& b, float t) {
 template <class T>
 class ValueNode final : public LeafNode {
 public:
-    ValueNode(Clock c, std::function<T()> get, std::function<void(T)> set, T end)
+    ValueNode(Clock c, SmallFunction<T()> get, SmallFunction<void(T)> set, T end)
         : LeafNode(c), get_(std::move(get)), set_(std::move(set)), end_(end) {}
 
 private:
@@ -48,8 +48,8 @@ private:
         if (get_ && set_) set_(Mix(start_, end_, e));
     }
 
-    std::function<T()> get_;
-    std::function<void(T)> set_;
+    SmallFunction<T()> get_;
+    SmallFunction<void(T)> set_;
     T start_{};
     T end_;
 };
@@ -57,7 +57,7 @@ private:
 /// A Vec3 driven as start + offset(progress), for motions that come back.
 class OffsetNode : public LeafNode {
 public:
-    OffsetNode(Clock c, std::function<Vec3()> get, std::function<void(Vec3)> set)
+    OffsetNode(Clock c, SmallFunction<Vec3()> get, SmallFunction<void(Vec3)> set)
         : LeafNode(c), get_(std::move(get)), set_(std::move(set)) {}
 
 protected:
@@ -73,13 +73,13 @@ private:
     }
     virtual void Started(Vec3 start) { start_ = start; }
 
-    std::function<Vec3()> get_;
-    std::function<void(Vec3)> set_;
+    SmallFunction<Vec3()> get_;
+    SmallFunction<void(Vec3)> set_;
 };
 
 class PathNode final : public OffsetNode {
 public:
-    PathNode(Clock c, std::function<Vec3()> get, std::function<void(Vec3)> set,
+    PathNode(Clock c, SmallFunction<Vec3()> get, SmallFunction<void(Vec3)> set,
              std::vector<Vec3> waypoints)
         : OffsetNode(c, std::move(get), std::move(set)), waypoints_(std::move(waypoints)) {}
 
@@ -144,7 +144,7 @@ int SwingCount(int vibrato) { return std::max(1, vibrato); }
 
 class PunchNode final : public OffsetNode {
 public:
-    PunchNode(Clock c, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 punch,
+    PunchNode(Clock c, SmallFunction<Vec3()> get, SmallFunction<void(Vec3)> set, Vec3 punch,
               int swings, float elasticity)
         : OffsetNode(c, std::move(get), std::move(set)),
           punch_(punch),
@@ -165,7 +165,7 @@ private:
 
 class ShakeNode final : public OffsetNode {
 public:
-    ShakeNode(Clock c, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 strength,
+    ShakeNode(Clock c, SmallFunction<Vec3()> get, SmallFunction<void(Vec3)> set, Vec3 strength,
               int jolts, std::uint64_t seed)
         : OffsetNode(c, std::move(get), std::move(set)) {
         // Offsets are drawn up front, so the shake is the same however the
@@ -269,19 +269,19 @@ Self& TweenHandle<Self>::SetTarget(const void* target) {
 }
 
 template <class Self>
-Self& TweenHandle<Self>::OnComplete(std::function<void()> fn) {
+Self& TweenHandle<Self>::OnComplete(SmallFunction<void()> fn) {
     if (node_) node_->onComplete = detail::MakeCallback(std::move(fn));
     return self();
 }
 
 template <class Self>
-Self& TweenHandle<Self>::OnUpdate(std::function<void()> fn) {
+Self& TweenHandle<Self>::OnUpdate(SmallFunction<void()> fn) {
     if (node_) node_->onUpdate = detail::MakeCallback(std::move(fn));
     return self();
 }
 
 template <class Self>
-Self& TweenHandle<Self>::OnKill(std::function<void()> fn) {
+Self& TweenHandle<Self>::OnKill(SmallFunction<void()> fn) {
     if (node_) node_->onKill = detail::MakeCallback(std::move(fn));
     return self();
 }
@@ -424,17 +424,17 @@ Sequence& Sequence::PrependInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(SmallFunction<void()> fn) {
     if (!node_) return *this;
     return InsertCallbackAt(node_->duration, std::move(fn));
 }
 
-Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float atSeconds, SmallFunction<void()> fn) {
     if (!node_) return *this;
     return InsertCallbackAt(detail::CheckedSeconds(atSeconds, "callback time"), std::move(fn));
 }
 
-Sequence& Sequence::InsertCallbackAt(double at, std::function<void()> fn) {
+Sequence& Sequence::InsertCallbackAt(double at, SmallFunction<void()> fn) {
     auto& seq = static_cast<detail::SequenceNode&>(*node_);
     if (!seq.alive || seq.Locked()) {
         Log::Error("Sequence '" + seq.id +
@@ -472,62 +472,62 @@ std::shared_ptr<Node> TweenManager::Register(std::shared_ptr<Node> node) {
 namespace {
 
 template <class T>
-std::shared_ptr<detail::TweenNode> NewValueNode(std::function<T()> g, std::function<void(T)> s,
+std::shared_ptr<detail::TweenNode> NewValueNode(SmallFunction<T()> g, SmallFunction<void(T)> s,
                                                 T end, float duration, Clock clock) {
     if (!g || !s) Log::Error("Tween: empty getter or setter; the tween will drive nothing");
-    auto node = std::make_shared<detail::ValueNode<T>>(clock, std::move(g), std::move(s), end);
+    auto node = detail::NewNode<detail::ValueNode<T>>(clock, std::move(g), std::move(s), end);
     node->duration = detail::CheckedSeconds(duration, "duration");
     return node;
 }
 
 }  // namespace
 
-Tween TweenManager::MakeTo(std::function<float()> g, std::function<void(float)> s, float end,
+Tween TweenManager::MakeTo(SmallFunction<float()> g, SmallFunction<void(float)> s, float end,
                            float d, Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<double()> g, std::function<void(double)> s, double end,
+Tween TweenManager::MakeTo(SmallFunction<double()> g, SmallFunction<void(double)> s, double end,
                            float d, Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<int()> g, std::function<void(int)> s, int end, float d,
+Tween TweenManager::MakeTo(SmallFunction<int()> g, SmallFunction<void(int)> s, int end, float d,
                            Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d,
+Tween TweenManager::MakeTo(SmallFunction<Vec2()> g, SmallFunction<void(Vec2)> s, Vec2 end, float d,
                            Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d,
+Tween TweenManager::MakeTo(SmallFunction<Vec3()> g, SmallFunction<void(Vec3)> s, Vec3 end, float d,
                            Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Color()> g, std::function<void(Color)> s, Color end,
+Tween TweenManager::MakeTo(SmallFunction<Color()> g, SmallFunction<void(Color)> s, Color end,
                            float d, Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
-Tween TweenManager::MakeTo(std::function<Quat()> g, std::function<void(Quat)> s, Quat end, float d,
+Tween TweenManager::MakeTo(SmallFunction<Quat()> g, SmallFunction<void(Quat)> s, Quat end, float d,
                            Clock c) {
     return Tween(Register(NewValueNode(std::move(g), std::move(s), end, d, c)));
 }
 
-Tween TweenManager::RotateTo(std::function<Quat()> getter, std::function<void(Quat)> setter,
+Tween TweenManager::RotateTo(SmallFunction<Quat()> getter, SmallFunction<void(Quat)> setter,
                              Vec3 eulerDegrees, float duration, Clock clock) {
     return MakeTo(std::move(getter), std::move(setter), Quat::Euler(eulerDegrees), duration, clock);
 }
 
-Tween TweenManager::Path(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+Tween TweenManager::Path(SmallFunction<Vec3()> getter, SmallFunction<void(Vec3)> setter,
                          std::vector<Vec3> waypoints, float duration, Clock clock) {
     if (!getter || !setter)
         Log::Error("Tween: empty getter or setter; the path will drive nothing");
     if (waypoints.empty()) Log::Error("Tween: path without waypoints stays where it starts");
-    auto node = std::make_shared<detail::PathNode>(clock, std::move(getter), std::move(setter),
+    auto node = detail::NewNode<detail::PathNode>(clock, std::move(getter), std::move(setter),
                                                    std::move(waypoints));
     node->duration = detail::CheckedSeconds(duration, "duration");
     return Tween(Register(std::move(node)));
 }
 
-Tween TweenManager::Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+Tween TweenManager::Punch(SmallFunction<Vec3()> getter, SmallFunction<void(Vec3)> setter,
                           Vec3 punch, float duration, Clock clock, int vibrato, float elasticity) {
     if (!getter || !setter)
         Log::Error("Tween: empty getter or setter; the punch will drive nothing");
@@ -537,14 +537,14 @@ Tween TweenManager::Punch(std::function<Vec3()> getter, std::function<void(Vec3)
         elasticity = 1.0f;
     }
     const double d = detail::CheckedSeconds(duration, "duration");
-    auto node = std::make_shared<detail::PunchNode>(
+    auto node = detail::NewNode<detail::PunchNode>(
         clock, std::move(getter), std::move(setter), punch,
         detail::SwingCount(vibrato), elasticity);
     node->duration = d;
     return Tween(Register(std::move(node)));
 }
 
-Tween TweenManager::Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+Tween TweenManager::Shake(SmallFunction<Vec3()> getter, SmallFunction<void(Vec3)> setter,
                           Vec3 strength, float duration, Clock clock, int vibrato,
                           std::uint64_t seed) {
     if (!getter || !setter)
@@ -553,19 +553,19 @@ Tween TweenManager::Shake(std::function<Vec3()> getter, std::function<void(Vec3)
     // The serial is the one this node is about to get from Register.
     const std::uint64_t s = seed != 0 ? seed : (serial_ + 1) * 0x2545f4914f6cdd1dull;
     auto node =
-        std::make_shared<detail::ShakeNode>(clock, std::move(getter), std::move(setter), strength,
+        detail::NewNode<detail::ShakeNode>(clock, std::move(getter), std::move(setter), strength,
                                             detail::SwingCount(vibrato), s);
     node->duration = d;
     return Tween(Register(std::move(node)));
 }
 
 Sequence TweenManager::NewSequence(Clock clock) {
-    return Sequence(Register(std::make_shared<detail::SequenceNode>(clock)));
+    return Sequence(Register(detail::NewNode<detail::SequenceNode>(clock)));
 }
 
-Tween TweenManager::DelayedCall(float seconds, std::function<void()> fn, Clock clock) {
+Tween TweenManager::DelayedCall(float seconds, SmallFunction<void()> fn, Clock clock) {
     if (!fn) Log::Error("Tween: delayed call without a function");
-    auto node = std::make_shared<detail::LeafNode>(clock);
+    auto node = detail::NewNode<detail::LeafNode>(clock);
     node->duration = detail::CheckedSeconds(seconds, "delay");
     node->action = detail::MakeCallback(std::move(fn));
     return Tween(Register(std::move(node)));
@@ -622,15 +622,20 @@ void TweenManager::Finish(detail::TweenNode& node) {
     if (!node.alive) return;
     // Everything is marked gone before any OnKill runs, so those callbacks see
     // a consistent picture. Children stay alive in memory through their parent.
-    std::vector<detail::TweenNode*> gone;
+    // One list shared by nested calls (an OnKill that kills more), each
+    // using the part past where it found the end, so that it does not allocate.
+    std::vector<detail::TweenNode*>& gone = goneScratch_;
+    const std::size_t base = gone.size();
     node.ForEachDescendant([&gone](detail::TweenNode& child) {
         if (!child.alive) return;
         child.alive = false;
         gone.push_back(&child);
     });
+    const std::size_t end = gone.size();
     node.alive = false;
     dirty_ = true;
-    for (detail::TweenNode* child : gone) detail::Fire(child->onKill);
+    for (std::size_t i = base; i < end; ++i) detail::Fire(gone[i]->onKill);
+    gone.resize(base);
     detail::Fire(node.onKill);
 }
 
@@ -641,19 +646,21 @@ void TweenManager::Compact() {
 }
 
 template <class Match>
-std::vector<std::shared_ptr<detail::TweenNode>> TweenManager::Matching(Match match) const {
-    std::vector<std::shared_ptr<detail::TweenNode>> found;
-    for (const auto& node : nodes_)
-        if (node->alive && match(*node)) found.push_back(node);
-    return found;
-}
-
-template <class Match>
 int TweenManager::KillMatching(Match match, bool complete) {
     // Only what exists now: tweens made by the callbacks below are left alone.
+    // The matches go on one list shared by nested calls, as in Finish.
+    std::vector<std::shared_ptr<detail::TweenNode>>& found = matchScratch_;
+    const std::size_t base = found.size();
+    for (const auto& node : nodes_)
+        if (node->alive && match(*node)) found.push_back(node);
+    const std::size_t end = found.size();
     int n = 0;
-    for (const auto& node : Matching(match))
+    for (std::size_t i = base; i < end; ++i) {
+        // Held by value: a nested call may grow the list under the reference.
+        std::shared_ptr<detail::TweenNode> node = found[i];
         if (KillNode(*node, complete)) ++n;
+    }
+    found.resize(base);
     Compact();
     return n;
 }

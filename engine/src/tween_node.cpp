@@ -15,9 +15,9 @@ constexpr std::int64_t kMaxLoopsPerStep = 1000;
 
 }  // namespace
 
-Callback MakeCallback(std::function<void()> fn) {
+Callback MakeCallback(SmallFunction<void()> fn) {
     if (!fn) return nullptr;
-    return std::make_shared<const std::function<void()>>(std::move(fn));
+    return std::allocate_shared<const SmallFunction<void()>>(PoolAllocator<SmallFunction<void()>>{}, std::move(fn));
 }
 
 void Fire(const Callback& cb) {

@@ -15,14 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/block_pool.h"
 #include "engine/tween.h"
 
 namespace engine::detail {
 
-using Callback = std::shared_ptr<const std::function<void()>>;
+using Callback = std::shared_ptr<const SmallFunction<void()>>;
+
+/// A node of its own kind from the block pool.
+template <class Node, class... Args>
+std::shared_ptr<Node> NewNode(Args&&... args) {
+    return std::allocate_shared<Node>(PoolAllocator<Node>{}, std::forward<Args>(args)...);
+}
 
 /// Wraps a callable; an empty one becomes null so firing it costs nothing.
-Callback MakeCallback(std::function<void()> fn);
+Callback MakeCallback(SmallFunction<void()> fn);
 /// Runs `cb` through a local copy, so a callback that replaces itself does not
 /// destroy the callable it is running in.
 void Fire(const Callback& cb);
@@ -146,8 +153,8 @@ private:
     void RewindChildren();
     void SkipLoops(std::int64_t target);
 
-    std::vector<Entry> entries_;
-    std::vector<std::size_t> byStart_;  // children in start order, set on the first Goto
+    std::vector<Entry, PoolAllocator<Entry>> entries_;
+    std::vector<std::size_t, PoolAllocator<std::size_t>> byStart_;  // children in start order, set on the first Goto
     bool frozen_ = false;
     std::int64_t loop_ = 0;
     double at_ = 0;  // seconds into the current loop

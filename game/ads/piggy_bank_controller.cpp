@@ -25,14 +25,21 @@ void WarnOnce(const std::string& text) {
     engine::Log::Warning(text);
 }
 
+// Made once: the key is longer than a string holds in place, and the amount
+// is read every frame.
+const std::string& ProgressKey() {
+    static const std::string key = PiggyBankController::PROGRESS;
+    return key;
+}
+
 }  // namespace
 
 int PiggyBankController::GetPiggybankProgress() {
     // INT_MIN doubles as "not an int": the store answers the default for a key
     // of another type, and a stored INT_MIN is just as unusable.
-    int stored = Preferences::GetInt(PROGRESS, INT_MIN);
+    int stored = Preferences::GetInt(ProgressKey(), INT_MIN);
     if (stored == INT_MIN) {
-        if (!Preferences::HasKey(PROGRESS)) {
+        if (!Preferences::HasKey(ProgressKey())) {
             g_lastWarning.clear();
             return 0;
         }

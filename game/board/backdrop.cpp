@@ -26,6 +26,8 @@ void Backdrop::Render3D(engine::Renderer& renderer) {
         q.gradientTop = s.color.WithAlpha(s.color.a * 1.8f);
         q.cornerRadius = s.size * 0.18f;
         q.layer = -2;
+        // A few pixels a second: a window at rest may show it at a low rate.
+        q.ambient = true;
         renderer.DrawQuad(q);
     }
 }

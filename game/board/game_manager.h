@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -93,7 +94,9 @@ public:
 
     // ---- Matching ----------------------------------------------------------
     void AddMatchBlock(Block* b);
-    std::vector<Block*> CheckMatchingBlockAndMatchThem();
+    /// The pair it merged, both null when none: a pair (not a list) so that
+    /// a merge allocates nothing.
+    std::pair<Block*, Block*> CheckMatchingBlockAndMatchThem();
     void ResetComboCount() { comboCount = 0; }
     /// Drops a cube that is being removed or re-used from the pairing list and
     /// from the links of cubes still waiting there.

@@ -26,7 +26,7 @@ void GameManager::AddMatchBlock(Block* b) {
     // A pass that pairs nothing changes nothing, so the next one would not
     // either: stop there rather than spinning out the cap.
     for (int pass = 0; pass < 11 && _matchingBlock.size() >= 2; ++pass)
-        if (CheckMatchingBlockAndMatchThem().empty()) break;
+        if (!CheckMatchingBlockAndMatchThem().first) break;
 }
 
 void GameManager::ForgetBlock(Block* b) {
@@ -37,7 +37,7 @@ void GameManager::ForgetBlock(Block* b) {
         if (m->MatchBlock() == b) m->ClearMatchBlock();
 }
 
-std::vector<Block*> GameManager::CheckMatchingBlockAndMatchThem() {
+std::pair<Block*, Block*> GameManager::CheckMatchingBlockAndMatchThem() {
     size_t n = _matchingBlock.size();
     Block* block01 = nullptr;
     Block* block02 = nullptr;
@@ -50,7 +50,7 @@ std::vector<Block*> GameManager::CheckMatchingBlockAndMatchThem() {
             }
         }
     }
-    if (!block01) return {};
+    if (!block01) return {nullptr, nullptr};
 
     for (Block* b : {block01, block02})
         b->transform().SetLocalEulerAngles(

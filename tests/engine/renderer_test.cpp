@@ -488,3 +488,259 @@ TEST(RendererSetupTest, BadSizesAndMissingDisplaysFailWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A frame with a little of everything, and one thing in it changed.
+struct Scene {
+    Color clear = kSky;
+    Camera camera;
+    float shadow = 0.4f;
+    CubeDraw cube;
+    QuadDraw quad, drift;
+    ParticleDraw spark;
+    UiRectDraw panel;
+    UiTextDraw text;
+    Scene() {
+        camera.position = {0, 2, -6};
+        camera.target = {0, 0, 0};
+        cube.color = kRed;
+        cube.label = "8";
+        quad.center = {0, -0.5f, 0};
+        quad.size = {4, 4};
+        quad.color = kGreen;
+        quad.layer = -1;
+        drift = quad;
+        drift.center = {0, 0, 6};
+        drift.ambient = true;
+        spark.position = {1, 1, 0};
+        spark.color = {1, 1, 0};
+        panel.rect = {10, 10, 100, 40};
+        panel.color = {1, 1, 1};
+        panel.radius = 8;
+        text.text = "12";
+        text.rect = panel.rect;
+        text.fontPx = 20;
+    }
+    void Draw(Renderer& r) const {
+        r.SetCamera(camera);
+        r.SetCubeShadows(-0.5f, shadow);
+        r.BeginFrame(clear, clear);
+        r.DrawQuad(quad);
+        r.DrawQuad(drift);
+        r.DrawCube(cube);
+        r.DrawParticle(spark);
+        r.Flush3D();
+        r.DrawUiRect(panel);
+        r.DrawUiText(text);
+        r.EndFrame();
+    }
+};
+
+FrameSignature Probe(Renderer& r, const Scene& s) {
+    r.SetProbing(true);
+    s.Draw(r);
+    r.SetProbing(false);
+    return r.LastSignature();
+}
+
+struct ChangeCase {
+    const char* name;
+    void (*change)(Scene&);
+    bool ambientOnly;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class RendererProbeTest : public RendererTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+}  // namespace
+
+TEST_F(RendererTest, ProbedFramesDrawNothingAndLeaveNothingQueued) {
+    Scene s;
+    s.Draw(*r);
+    Vec2 centre = r->WorldToScreen(s.cube.position);
+    const Color cube = At(centre), corner = r->PixelAt(kW - 3, kH - 3);
+
+    Scene other;
+    other.clear = kGreen;
+    other.cube.position = {1.5f, 0, 0};
+    r->SetProbing(true);
+    other.Draw(*r);
+    r->DrawCube(Cube({-1.5f, 0, 0}, kGreen));  // queued between probed frames
+    r->SetProbing(false);
+    EXPECT_EQ(At(centre), cube) << "the shown frame is untouched";
+    EXPECT_EQ(r->PixelAt(kW - 3, kH - 3), corner);
+
+    // A drawn frame after probing has only its own items.
+    r->BeginFrame(kSky, kSky);
+    r->EndFrame();
+    EXPECT_LT(Diff(At(r->WorldToScreen({-1.5f, 0, 0})), kSky), 0.01f);
+    EXPECT_LT(Diff(At(centre), kSky), 0.01f);
+}
+
+TEST_P(RendererProbeTest, AnyVisibleChangeChangesTheSignature) {
+    const Scene base;
+    const FrameSignature before = Probe(*r, base);
+    EXPECT_EQ(Probe(*r, base), before) << "the same frame sums up the same";
+    Scene changed;
+    GetParam().change(changed);
+    const FrameSignature after = Probe(*r, changed);
+    if (GetParam().ambientOnly) {
+        EXPECT_EQ(after.scene, before.scene);
+        EXPECT_NE(after.ambient, before.ambient);
+    } else {
+        EXPECT_NE(after.scene, before.scene);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RendererProbeTest,
+    ::testing::Values(
+        ChangeCase{"CubeNudged", [](Scene& s) { s.cube.position.x += 1e-4f; }, false},
+        ChangeCase{"CubeTurned", [](Scene& s) { s.cube.rotation = Quat::Euler({0, 1, 0}); }, false},
+        ChangeCase{"CubeLabel", [](Scene& s) { s.cube.label = "16"; }, false},
+        ChangeCase{"CubeFading", [](Scene& s) { s.cube.alpha = 0.99f; }, false},
+        ChangeCase{"CubeOutline", [](Scene& s) { s.cube.outlineWidth = 3; }, false},
+        ChangeCase{"QuadColour", [](Scene& s) { s.quad.color.g -= 0.01f; }, false},
+        ChangeCase{"SparkMoved", [](Scene& s) { s.spark.position.y += 0.01f; }, false},
+        ChangeCase{"PanelFill", [](Scene& s) { s.panel.fillAmount = 0.5f; }, false},
+        ChangeCase{"TimerText", [](Scene& s) { s.text.text = "11"; }, false},
+        ChangeCase{"TextColour", [](Scene& s) { s.text.color.a = 0.5f; }, false},
+        ChangeCase{"CameraMoved", [](Scene& s) { s.camera.position.z -= 0.01f; }, false},
+        ChangeCase{"Shadows", [](Scene& s) { s.shadow = 0.5f; }, false},
+        ChangeCase{"Clear", [](Scene& s) { s.clear = kGreen; }, false},
+        ChangeCase{"AmbientDrift", [](Scene& s) { s.drift.center.x += 0.01f; }, true}),
+    [](const ::testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+std::vector<Color> Pixels(const Renderer& r, int w, int h) {
+    std::vector<Color> out;
+    out.reserve(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(r.PixelAt(x, y));
+    return out;
+}
+
+/// UI items of every kind the bounds have to cover.
+struct BoundsCase {
+    const char* name;
+    UiRectDraw rect;
+    UiTextDraw text;
+    bool isText;
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
+
+UiTextDraw Text(const char* s, Rect rc, float px, TextAlign align, float outline, float shadow) {
+    UiTextDraw t;
+    t.text = s;
+    t.rect = rc;
+    t.fontPx = px;
+    t.align = align;
+    t.outlinePx = outline;
+    t.outlineColor = {0, 0, 0, 1};
+    t.shadowPx = shadow;
+    t.shadowColor = {0, 0, 0, 0.5f};
+    return t;
+}
+
+UiRectDraw Box(Rect rc, float radius, float shadow, float border) {
+    UiRectDraw d;
+    d.rect = rc;
+    d.color = {1, 1, 0.2f, 1};
+    d.radius = radius;
+    d.shadow = shadow;
+    d.borderWidth = border;
+    d.borderColor = {0.2f, 0.2f, 0.2f, 1};
+    return d;
+}
+
+class RendererBoundsTest : public RendererTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+}  // namespace
+
+// A window redraws only the place a changed UI item may reach: every pixel
+// the item changes lies inside the bounds the probe gives it.
+TEST_P(RendererBoundsTest, ProbedBoundsHoldEveryPixelTheItemTouches) {
+    const BoundsCase& c = GetParam();
+    auto draw = [&](bool with) {
+        r->BeginFrame(kSky, kGreen);
+        if (with && c.isText) r->DrawUiText(c.text);
+        if (with && !c.isText) r->DrawUiRect(c.rect);
+        r->EndFrame();
+        return Pixels(*r, kW, kH);
+    };
+    const auto without = draw(false), with = draw(true);
+    r->SetProbing(true);
+    r->BeginFrame(kSky, kGreen);
+    if (c.isText) r->DrawUiText(c.text);
+    if (!c.isText) r->DrawUiRect(c.rect);
+    r->EndFrame();
+    r->SetProbing(false);
+    ASSERT_EQ(r->LastSignature().ui.size(), 1u);
+    const Rect b = r->LastSignature().ui[0].bounds;
+    int touched = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (with[static_cast<size_t>(y) * kW + x] == without[static_cast<size_t>(y) * kW + x]) continue;
+            ++touched;
+            if (x < b.x - 0.5f || y < b.y - 0.5f || x > b.x + b.w - 0.5f || y > b.y + b.h - 0.5f) ++outside;
+        }
+    EXPECT_GT(touched, 0);
+    EXPECT_EQ(outside, 0) << "of " << touched << " pixels, bounds " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, RendererBoundsTest,
+    ::testing::Values(
+        BoundsCase{"Plain", Box({40, 50, 100, 60}, 0, 0, 0), {}, false},
+        BoundsCase{"ShadowedRounded", Box({40, 50, 100, 60}, 20, 24, 3), {}, false},
+        BoundsCase{"Centred", {}, Text("12", {100, 100, 40, 40}, 60, TextAlign::Center, 0, 0), true},
+        BoundsCase{"OutlinedShadowedLeft", {}, Text("Wgjy", {30, 200, 10, 10}, 48, TextAlign::Left, 5, 8), true},
+        BoundsCase{"RightTwoLines", {}, Text("SHOP\nnow", {50, 300, 250, 20}, 40, TextAlign::Right, 3, 4), true},
+        BoundsCase{"SizeTags", {}, Text("x<size=90>9</size>", {100, 450, 50, 50}, 30, TextAlign::Center, 2, 0),
+                   true},
+        BoundsCase{"Star", {}, Text("\u2605", {150, 550, 35, 35}, 35, TextAlign::Center, 0, 0), true}),
+    [](const ::testing::TestParamInfo<BoundsCase>& p) { return std::string(p.param.name); });
+
+TEST_F(RendererTest, ARedrawnRegionMatchesTheWholeFrameAndLeavesTheRestAlone) {
+    Scene before;
+    Scene after;
+    after.text.text = "13";
+    after.panel.color = {1, 0.5f, 0.5f, 1};
+    after.Draw(*r);
+    const auto whole = Pixels(*r, kW, kH);
+
+    before.Draw(*r);
+    const auto old = Pixels(*r, kW, kH);
+    const Rect region{5, 5, 110, 50};
+    r->RedrawOnly(region);
+    after.Draw(*r);
+    const auto redrawn = Pixels(*r, kW, kH);
+    int inside = 0, changedOutside = 0, wrongInside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            size_t i = static_cast<size_t>(y) * kW + x;
+            bool in = x >= region.x && y >= region.y && x < region.x + region.w && y < region.y + region.h;
+            if (in) {
+                ++inside;
+                wrongInside += redrawn[i] != whole[i];
+            } else {
+                changedOutside += redrawn[i] != old[i];
+            }
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(wrongInside, 0) << "inside the region it is the whole frame's picture";
+    EXPECT_EQ(changedOutside, 0) << "outside it the last frame stays";
+    EXPECT_NE(old, whole) << "the change shows at all";
+
+    // With no finished frame to draw over, the frame is drawn whole.
+    r->RedrawOnly(region);
+    ASSERT_TRUE(r->SetSamples(1, nullptr));  // drops the finished frame
+    before.Draw(*r);
+    const auto afterDrop = Pixels(*r, kW, kH);
+    before.Draw(*r);
+    EXPECT_EQ(afterDrop, Pixels(*r, kW, kH));
+}

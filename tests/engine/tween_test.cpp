@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -422,6 +424,50 @@ TEST_F(TweenTest, CallbacksMayKillThemselvesAndTweensNotYetUpdated) {
     EXPECT_EQ(b, 0.0f);
     EXPECT_FALSE(victim.IsActive());
     EXPECT_EQ(afterwards, 1);
+}
+
+// Getters, setters and callbacks are kept in place when small and on the
+// heap when not; either way each must run, live as long as its tween and be
+// let go once. The second round runs on recycled nodes.
+TEST_F(TweenTest, WhatCallablesHoldLivesAsLongAsTheTweenAndIsLetGoOnce) {
+    struct Big {
+        char bytes[200] = {};
+    };
+    // `make` gives a callable holding the token: small or too big to keep in place.
+    auto round = [this](const char* what, auto make) {
+        auto token = std::make_shared<int>(0);
+        std::vector<std::string> ran;
+        float v = 0;
+        Tween t;
+        {
+            auto hold = make(token);
+            t = tm.To([&v, hold] { return v + static_cast<float>(hold()); },
+                      [&v, hold](float x) { v = x + static_cast<float>(hold()); }, 2.0f, 0.5f, Clock::Game)
+                    .OnComplete([&ran, hold] { ran.push_back("complete" + std::to_string(hold())); })
+                    .OnKill([&ran, hold] { ran.push_back("kill" + std::to_string(hold())); });
+            tm.NewSequence(Clock::Game).AppendInterval(0.25f).AppendCallback([&ran, hold] {
+                ran.push_back("seq" + std::to_string(hold()));
+            });
+            tm.DelayedCall(0.1f, [&ran, hold] { ran.push_back("delayed" + std::to_string(hold())); }, Clock::Game);
+        }
+        EXPECT_GT(token.use_count(), 1) << what;
+        Frames(60);
+        EXPECT_EQ(ran, (std::vector<std::string>{"delayed0", "seq0", "complete0", "kill0"})) << what;
+        EXPECT_FLOAT_EQ(v, 2.0f) << what;
+        EXPECT_EQ(tm.ActiveCount(), 0) << what;
+        t = Tween();
+        EXPECT_EQ(token.use_count(), 1) << what << ": a finished tween still holds its callables";
+    };
+    // Twice each: the second time on recycled nodes.
+    for (int i = 0; i < 2; ++i) {
+        round("small", [](std::shared_ptr<int> token) { return [token] { return *token; }; });
+        round("big", [](std::shared_ptr<int> token) {
+            return [token, pad = Big{}] { return *token + pad.bytes[0]; };
+        });
+    }
+    // An empty std::function is no function.
+    tm.DelayedCall(1, std::function<void()>{}, Clock::Game);
+    EXPECT_TRUE(LoggedError());
 }
 
 // --- Sequences ------------------------------------------------------------

@@ -9,9 +9,11 @@
 /// Screen space is output pixels with the origin at the top-left, y down.
 /// Colours are straight (not premultiplied) RGBA in 0..1.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -71,6 +73,9 @@ struct QuadDraw {
     /// alpha 0 means a flat quad.
     Color gradientTop{0, 0, 0, 0};
     int layer = 0;  ///< see CubeDraw::layer
+    /// Slow decoration (a drifting backdrop): a window at rest may show its
+    /// movement at a low rate instead of every frame (see FrameSignature).
+    bool ambient = false;
 };
 
 /// A camera-facing dot or square (explosions, confetti).
@@ -124,6 +129,29 @@ struct UiTextDraw {
     float outlinePx = 0;
     Color shadowColor{0, 0, 0, 0};  ///< alpha 0: no shadow
     float shadowPx = 0;             ///< shadow drop, px (down and a little right)
+};
+
+/// What a frame draws, summed up: equal signatures draw equal pixels on the
+/// same renderer. `scene` covers everything but ambient quads, which go into
+/// `ambient`, so a window can tell a screen at rest from one that moves;
+/// `base` is `scene` without the UI, which is kept item by item in `ui` with
+/// the output pixels each item may touch, so a window can tell which part of
+/// the picture a change of the UI reaches.
+struct FrameSignature {
+    struct Item {
+        uint64_t hash = 0;
+        Rect bounds;
+        bool operator==(const Item& o) const {
+            return hash == o.hash && bounds.x == o.bounds.x && bounds.y == o.bounds.y &&
+                   bounds.w == o.bounds.w && bounds.h == o.bounds.h;
+        }
+    };
+    uint64_t scene = 0;
+    uint64_t ambient = 0;
+    uint64_t base = 0;
+    std::vector<Item> ui;
+    int width = 0, height = 0;
+    bool operator==(const FrameSignature&) const = default;
 };
 
 struct Ray {
@@ -195,6 +223,20 @@ public:
     /// Finishes the frame (drawing any 3-D still queued): presents it to the
     /// window, or keeps it as the last finished frame when headless.
     void EndFrame();
+
+    /// While probing, frames are summed up instead of drawn: BeginFrame to
+    /// EndFrame touches no pixel and the last finished frame stays as it was;
+    /// `LastSignature` then tells what the frame would have drawn. Lets a
+    /// window skip drawing a frame equal to the one it shows.
+    void SetProbing(bool on);
+    bool Probing() const;
+    /// Of the last frame ended while probing.
+    const FrameSignature& LastSignature() const;
+    /// The next frame (BeginFrame to EndFrame) changes only the pixels inside
+    /// `region` (output pixels) of the last finished frame, and those as the
+    /// whole frame would draw them: for redrawing what changed alone. A whole
+    /// frame when there is no finished frame yet or the output was resized.
+    void RedrawOnly(Rect region);
 
     /// Writes the last finished frame as a PNG of Width() x Height(). False
     /// with *error set when nothing was finished yet or the file cannot be written.

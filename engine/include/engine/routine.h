@@ -15,6 +15,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/block_pool.h"
 #include "engine/clock.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ public:
         float waitLeft = 0;
         Clock waitClock = Clock::Game;
         bool waitFrame = false;
+        // Frames come and go with every effect that waits: reuse them.
+        static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { PoolFree(frame, bytes); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -107,6 +111,7 @@ private:
         const void* object;
     };
     std::vector<Entry> entries_;
+    std::vector<Routine::Handle> dead_;  // scratch of Update
     RoutineId next_ = 1;
 };
 

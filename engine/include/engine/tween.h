@@ -33,6 +33,7 @@
 #include "engine/clock.h"
 #include "engine/ease.h"
 #include "engine/math.h"
+#include "engine/small_function.h"
 
 namespace engine {
 
@@ -71,11 +72,11 @@ public:
     /// Opaque key for TweenManager::KillTarget; never dereferenced.
     Self& SetTarget(const void* target);
     /// Runs once, when the last loop ends or on Complete. Never on a plain Kill.
-    Self& OnComplete(std::function<void()> fn);
+    Self& OnComplete(SmallFunction<void()> fn);
     /// Runs after every step that moved the value.
-    Self& OnUpdate(std::function<void()> fn);
+    Self& OnUpdate(SmallFunction<void()> fn);
     /// Runs once when the tween is gone: killed, or after it completed.
-    Self& OnKill(std::function<void()> fn);
+    Self& OnKill(SmallFunction<void()> fn);
     /// Stops advancing until Play. Has no effect inside a sequence: pause that.
     Self& Pause();
     Self& Play();
@@ -139,14 +140,14 @@ public:
     /// Pushes everything added so far `seconds` later.
     Sequence& PrependInterval(float seconds);
     /// Runs `fn` when everything added so far has finished.
-    Sequence& AppendCallback(std::function<void()> fn);
+    Sequence& AppendCallback(SmallFunction<void()> fn);
     /// Runs `fn` `atSeconds` into the sequence.
-    Sequence& InsertCallback(float atSeconds, std::function<void()> fn);
+    Sequence& InsertCallback(float atSeconds, SmallFunction<void()> fn);
 
 private:
     explicit Sequence(std::shared_ptr<detail::TweenNode> node) : TweenHandle(std::move(node)) {}
     Sequence& InsertAt(double atSeconds, const Tween& tween);
-    Sequence& InsertCallbackAt(double atSeconds, std::function<void()> fn);
+    Sequence& InsertCallbackAt(double atSeconds, SmallFunction<void()> fn);
     friend class TweenManager;
 };
 
@@ -184,25 +185,25 @@ public:
     To(Getter getter, Setter setter, std::type_identity_t<TweenValueOf<Getter>> end, float duration,
        Clock clock) {
         using T = TweenValueOf<Getter>;
-        return MakeTo(std::function<T()>(std::move(getter)),
-                      std::function<void(T)>(std::move(setter)), end, duration, clock);
+        return MakeTo(SmallFunction<T()>(std::move(getter)),
+                      SmallFunction<void(T)>(std::move(setter)), end, duration, clock);
     }
 
     /// Rotates to the Euler angles `eulerDegrees` (see Quat::Euler) the short way round.
-    Tween RotateTo(std::function<Quat()> getter, std::function<void(Quat)> setter,
+    Tween RotateTo(SmallFunction<Quat()> getter, SmallFunction<void(Quat)> setter,
                    Vec3 eulerDegrees, float duration, Clock clock);
 
     /// Moves along a Catmull-Rom curve from the value at the start through each
     /// of `waypoints` in turn, at even speed along the curve, ending exactly on
     /// the last one.
-    Tween Path(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+    Tween Path(SmallFunction<Vec3()> getter, SmallFunction<void(Vec3)> setter,
                std::vector<Vec3> waypoints, float duration, Clock clock);
 
     /// Swings around the start value towards `punch` and back, dying down and
     /// ending exactly on the start value. `vibrato`: swings over the whole
     /// duration (at least one). `elasticity` in [0, 1]: how far the swings go past the start
     /// on the far side (0 never crosses it).
-    Tween Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 punch,
+    Tween Punch(SmallFunction<Vec3()> getter, SmallFunction<void(Vec3)> setter, Vec3 punch,
                 float duration, Clock clock, int vibrato = 10, float elasticity = 1.0f);
 
     /// Jolts to random offsets within ±`strength` per axis, the reach shrinking
@@ -210,14 +211,14 @@ public:
     /// `vibrato`: jolts over the whole duration (at least one). The offsets come from the
     /// tween's own generator, seeded from `seed` or, when 0, from its creation
     /// number in this manager, so a replayed run shakes the same way.
-    Tween Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 strength,
+    Tween Shake(SmallFunction<Vec3()> getter, SmallFunction<void(Vec3)> setter, Vec3 strength,
                 float duration, Clock clock, int vibrato = 10, std::uint64_t seed = 0);
 
     /// An empty sequence on `clock`; its children follow its clock, not theirs.
     Sequence NewSequence(Clock clock);
 
     /// Runs `fn` once `seconds` of `clock` have passed.
-    Tween DelayedCall(float seconds, std::function<void()> fn, Clock clock);
+    Tween DelayedCall(float seconds, SmallFunction<void()> fn, Clock clock);
 
     /// Advances game-clock tweens by `gameDelta` and real-clock ones by
     /// `realDelta` seconds. A zero delta leaves that clock's tweens untouched.
@@ -250,21 +251,19 @@ public:
     void Clear();
 
 private:
-    Tween MakeTo(std::function<float()> g, std::function<void(float)> s, float end, float d,
+    Tween MakeTo(SmallFunction<float()> g, SmallFunction<void(float)> s, float end, float d,
                  Clock c);
-    Tween MakeTo(std::function<double()> g, std::function<void(double)> s, double end, float d,
+    Tween MakeTo(SmallFunction<double()> g, SmallFunction<void(double)> s, double end, float d,
                  Clock c);
-    Tween MakeTo(std::function<int()> g, std::function<void(int)> s, int end, float d, Clock c);
-    Tween MakeTo(std::function<Vec2()> g, std::function<void(Vec2)> s, Vec2 end, float d, Clock c);
-    Tween MakeTo(std::function<Vec3()> g, std::function<void(Vec3)> s, Vec3 end, float d, Clock c);
-    Tween MakeTo(std::function<Color()> g, std::function<void(Color)> s, Color end, float d,
+    Tween MakeTo(SmallFunction<int()> g, SmallFunction<void(int)> s, int end, float d, Clock c);
+    Tween MakeTo(SmallFunction<Vec2()> g, SmallFunction<void(Vec2)> s, Vec2 end, float d, Clock c);
+    Tween MakeTo(SmallFunction<Vec3()> g, SmallFunction<void(Vec3)> s, Vec3 end, float d, Clock c);
+    Tween MakeTo(SmallFunction<Color()> g, SmallFunction<void(Color)> s, Color end, float d,
                  Clock c);
-    Tween MakeTo(std::function<Quat()> g, std::function<void(Quat)> s, Quat end, float d, Clock c);
+    Tween MakeTo(SmallFunction<Quat()> g, SmallFunction<void(Quat)> s, Quat end, float d, Clock c);
 
     template <class Node>
     std::shared_ptr<Node> Register(std::shared_ptr<Node> node);
-    template <class Match>
-    std::vector<std::shared_ptr<detail::TweenNode>> Matching(Match match) const;
     template <class Match>
     int KillMatching(Match match, bool complete);
 
@@ -274,6 +273,8 @@ private:
     void Compact();
 
     std::vector<std::shared_ptr<detail::TweenNode>> nodes_;  // creation order
+    std::vector<std::shared_ptr<detail::TweenNode>> matchScratch_;
+    std::vector<detail::TweenNode*> goneScratch_;
     std::uint64_t serial_ = 0;
     bool updating_ = false;
     bool dirty_ = false;

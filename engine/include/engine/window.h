@@ -21,7 +21,9 @@ struct InputEvent {
         FocusLost,
         /// ... and comes back.
         FocusGained,
-        Resized
+        Resized,
+        /// The window's picture was lost (uncovered, say): it needs drawing again.
+        Exposed
     };
     Type type = Type::Quit;
     /// Pointer events: output (renderer) pixels, y down.

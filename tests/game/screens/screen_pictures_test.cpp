@@ -151,3 +151,43 @@ TEST_F(ScreenPicturesTest, TheColourHammerShopPicturesTheNumberTheHammerWouldTak
 
 }  // namespace
 }  // namespace pellix::testing
+
+namespace pellix::testing {
+namespace {
+
+// The window draws only frames that show something new, so a screen that
+// never comes to rest keeps a software renderer drawing sixty times a second.
+TEST_F(ScreenPicturesTest, TheHomeScreenComesToRestAndAShotMovesTheBoard) {
+    auto sum = [&] {
+        screen_->SetProbing(true);
+        app_->Render(*screen_);
+        screen_->SetProbing(false);
+        return screen_->LastSignature();
+    };
+    Seconds(3);
+    // The stars on the home pop-up twinkle for ever: the UI may change, in
+    // small places, but nothing else does.
+    const engine::FrameSignature home = sum();
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        ASSERT_EQ(sum().base, home.base) << "frame " << i << " after the home screen settled";
+    }
+    PlayFromHome();
+    Seconds(2);
+    const engine::FrameSignature board = sum();
+    Frames(30);
+    EXPECT_EQ(sum().base, board.base) << "the board at rest (the hint to shoot moves over it)";
+    engine::Input::PointerDown({540, 1200});
+    engine::Input::PointerMove({600, 1200});
+    engine::Input::PointerUp();
+    engine::FrameSignature last = board;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        const engine::FrameSignature now = sum();
+        EXPECT_NE(now.base, last.base) << "frame " << i << " of the shot";
+        last = now;
+    }
+}
+
+}  // namespace
+}  // namespace pellix::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/renderer.h"
+
+namespace pellix {
+
+/// Which of the window's frames are drawn, and how much of each. The game
+/// itself runs every frame at the full rate whatever is drawn, so play and
+/// its clocks are the same as when every frame is drawn; only drawing is
+/// saved:
+/// - a frame equal to the one on screen is not drawn;
+/// - one whose UI alone changed in a small part of the screen redraws that
+///   part only (a twinkling star costs its own pixels, not the screen's);
+/// - one that differs in ambient decoration alone waits until
+///   `kAmbientSeconds` have passed since the last whole frame.
+/// Everything else is drawn whole, at once.
+class FramePacer {
+public:
+    static constexpr double kAmbientSeconds = 1.0;
+    /// Changes reaching more of the screen than this share redraw it whole.
+    static constexpr float kMaxRegionShare = 0.3f;
+
+    struct Draw {
+        enum Kind { None, Region, Whole } kind = None;
+        engine::Rect region;  ///< Region: output pixels
+    };
+    /// What to draw of the frame summed up as `frame` at `now` (seconds on a
+    /// steady clock). Whatever is drawn becomes the picture on screen.
+    Draw Decide(const engine::FrameSignature& frame, double now);
+    /// The picture on screen was lost or may be stale (the window was
+    /// uncovered, restored or resized): the next frame is drawn whole.
+    void Invalidate() { shown_ = false; }
+
+private:
+    bool shown_ = false;
+    engine::FrameSignature frame_;
+    double wholeAt_ = 0;
+};
+
+}  // namespace pellix
