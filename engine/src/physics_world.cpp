@@ -58,19 +58,36 @@ float Projection(const WorldBox& b, float lx, float ly) {
     return b.hx * std::fabs(b.ux * lx + b.uy * ly) + b.hy * std::fabs(-b.uy * lx + b.ux * ly);
 }
 
+// A box's extent along its own two face axes, which every separating-axis
+// test of it needs: worked out once per box instead of once per pair.
+struct OwnExtents {
+    float along[2];
+};
+
+OwnExtents Own(const WorldBox& b) {
+    return {{Projection(b, b.ux, b.uy), Projection(b, -b.uy, b.ux)}};
+}
+
 // Separating-axis test of two boxes rotated about Z; positive overlap on every
-// axis (X-Y face axes of both boxes, and Z) is needed.
-bool Overlap(const WorldBox& a, const WorldBox& b) {
+// axis (X-Y face axes of both boxes, and Z) is needed. Either box's extent
+// along the other's axes takes the cosine and sine between the two boxes,
+// the same two products for all four axes.
+bool Overlap(const WorldBox& a, const OwnExtents& ownA, const WorldBox& b, const OwnExtents& ownB) {
     if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
     const float tx = b.cx - a.cx, ty = b.cy - a.cy;
-    const float axes[4][2] = {{a.ux, a.uy}, {-a.uy, a.ux}, {b.ux, b.uy}, {-b.uy, b.ux}};
-    for (const auto& l : axes) {
-        const float dist = std::fabs(tx * l[0] + ty * l[1]);
-        if (dist >= Projection(a, l[0], l[1]) + Projection(b, l[0], l[1]) - kOverlapEpsilon) {
-            return false;
-        }
-    }
-    return true;
+    const float c = std::fabs(b.ux * a.ux + b.uy * a.uy);
+    const float s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
+    auto separated = [&](float lx, float ly, float pa, float pb) {
+        return std::fabs(tx * lx + ty * ly) >= pa + pb - kOverlapEpsilon;
+    };
+    return !(separated(a.ux, a.uy, ownA.along[0], b.hx * c + b.hy * s) ||
+             separated(-a.uy, a.ux, ownA.along[1], b.hx * s + b.hy * c) ||
+             separated(b.ux, b.uy, a.hx * c + a.hy * s, ownB.along[0]) ||
+             separated(-b.uy, b.ux, a.hx * s + a.hy * c, ownB.along[1]));
+}
+
+bool Overlap(const WorldBox& a, const WorldBox& b) {
+    return Overlap(a, Own(a), b, Own(b));
 }
 
 b2AABB Bounds(const WorldBox& b, float margin) {
@@ -132,7 +149,18 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeBodies;
     std::vector<std::uint32_t> freeColliders;
     std::vector<TriggerContact> triggers;
-    std::vector<TriggerContact> kept, freshA, freshB, merged;  // scratch of UpdateTriggers
+    // Scratch of UpdateTriggers, by collider index unless said otherwise.
+    std::vector<TriggerContact> kept, fresh, placed;
+    std::vector<const b2FixtureProxy*> proxyOf;
+    std::vector<WorldBox> boxes;
+    std::vector<OwnExtents> own;
+    std::vector<b2AABB> bounds, fatOf;
+    std::vector<std::uint32_t> start;
+    // By body index: the union of its colliders' boxes and broad-phase
+    // boxes, and the bodies that have one, sorted by its left edge.
+    std::vector<b2AABB> reach;
+    std::vector<std::uint8_t> bodyDirty, bodyTrigger, inOrder;
+    std::vector<std::uint32_t> order;
     // Colliders that may have moved or changed since the last step; only
     // their trigger pairs are looked at again.
     std::vector<std::uint8_t> dirty;
@@ -156,6 +184,10 @@ struct PhysicsWorld::Impl {
     const ColliderSlot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(std::uint32_t index) const { return {index, colliders[index].gen}; }
+
+    void ForgetProxy(std::uint32_t collider) {
+        if (collider < proxyOf.size()) proxyOf[collider] = nullptr;
+    }
 
     void MarkDirty(std::uint32_t collider) {
         if (dirty.size() <= collider) dirty.resize(colliders.size(), 1);
@@ -382,13 +414,63 @@ struct PhysicsWorld::Impl {
         return !(bodies[trig.body].kind == BodyKind::Static && bodies[other.body].kind == BodyKind::Static);
     }
 
+    // Box2D's broad-phase proxy of a collider, found once by walking the tree
+    // (a fixture keeps its proxy record for life; only the id in it changes
+    // when the body is switched off and on).
+    void FindProxies() {
+        struct Collect {
+            Impl& m;
+            const b2BroadPhase& bp;
+            bool QueryCallback(int32 proxyId) {
+                auto* p = static_cast<const b2FixtureProxy*>(bp.GetUserData(proxyId));
+                m.proxyOf[static_cast<std::uint32_t>(p->fixture->GetUserData().pointer)] = p;
+                return true;
+            }
+        };
+        const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+        Collect collect{*this, bp};
+        b2AABB all;
+        all.lowerBound.Set(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+        all.upperBound.Set(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        bp.Query(&collect, all);
+    }
+
+    static void Grow(b2AABB& into, const b2AABB& box) {
+        into.lowerBound = b2Min(into.lowerBound, box.lowerBound);
+        into.upperBound = b2Max(into.upperBound, box.upperBound);
+    }
+
+    // The fresh pairs of colliders i and j of two different bodies. A pair
+    // (trigger t, other o) is tested again when either is dirty: a dirty
+    // trigger looks for every collider whose broad-phase box touches its own
+    // box, a still one is found by a dirty collider's box touching the
+    // trigger's broad-phase box. The box test is symmetric, so one serves
+    // both directions of two triggers.
+    void PairUp(std::uint32_t i, std::uint32_t j) {
+        const bool ti = colliders[i].def.isTrigger, tj = colliders[j].def.isTrigger;
+        const bool di = dirty[i], dj = dirty[j];
+        if (!(ti || tj) || !(di || dj)) return;
+        const bool asI = ti && b2TestOverlap(di ? fatOf[j] : fatOf[i], di ? bounds[i] : bounds[j]);
+        const bool asJ = tj && b2TestOverlap(dj ? fatOf[i] : fatOf[j], dj ? bounds[j] : bounds[i]);
+        if (!(asI || asJ) || !Overlap(boxes[i], own[i], boxes[j], own[j])) return;
+        if (asI) fresh.push_back({IdOf(i), IdOf(j)});
+        if (asJ) fresh.push_back({IdOf(j), IdOf(i)});
+    }
+
     // Overlaps change only where something moved or changed: pairs of two
     // colliders that both stood still keep last step's answer, and only the
-    // pairs of dirty colliders are tested again. The list comes out as a full
-    // rebuild would give it, ordered by trigger then other.
+    // pairs with a dirty collider are tested again. The list comes out as a
+    // full rebuild would give it, ordered by trigger then other.
+    //
+    // Candidate pairs come from one sweep over the bodies along X, each body
+    // standing for the union of its colliders' boxes, instead of a tree query
+    // per collider. A pair counts as a candidate exactly when the tree query
+    // would have returned it (a box against the other's broad-phase box), so
+    // the list is the same one, float for float.
     void UpdateTriggers() {
-        if (dirty.size() < colliders.size()) {
-            dirty.resize(colliders.size(), 1);
+        const std::size_t nc = colliders.size(), nb = bodies.size();
+        if (dirty.size() < nc) {
+            dirty.resize(nc, 1);
             anyDirty = true;
         }
         // A world asleep and untouched keeps every pair it had.
@@ -396,38 +478,103 @@ struct PhysicsWorld::Impl {
         kept.clear();
         for (const TriggerContact& p : triggers)
             if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
-        freshA.clear();
-        freshB.clear();
-        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
-            if (!dirty[i]) continue;
-            const ColliderSlot& c = colliders[i];
-            if (!Live(c)) continue;
-            const WorldBox cb = BoxOf(c);
-            Candidates(Bounds(cb, 0));
-            if (c.def.isTrigger) {
-                for (std::uint32_t o : scratch) {
-                    const ColliderSlot& other = colliders[o];
-                    if (!Pairable(c, other)) continue;
-                    if (Overlap(cb, BoxOf(other))) freshA.push_back({IdOf(i), IdOf(o)});
+
+        proxyOf.resize(nc, nullptr);
+        boxes.resize(nc);
+        own.resize(nc);
+        bounds.resize(nc);
+        fatOf.resize(nc);
+        reach.resize(nb);
+        bodyDirty.resize(nb);
+        bodyTrigger.resize(nb);
+        inOrder.resize(nb, 0);
+        bool searched = false;
+        for (std::uint32_t b = 0; b < nb; ++b) {
+            const BodySlot& s = bodies[b];
+            bool any = false, anyDirtyHere = false, anyTrigger = false;
+            if (s.alive && s.active) {
+                for (std::uint32_t i : s.colliders) {
+                    const ColliderSlot& c = colliders[i];
+                    if (!c.enabled) continue;
+                    if (!proxyOf[i] && !searched) {
+                        FindProxies();
+                        searched = true;
+                    }
+                    if (!proxyOf[i]) continue;  // an enabled body's fixtures always have one
+                    boxes[i] = BoxOf(c);
+                    own[i] = Own(boxes[i]);
+                    bounds[i] = Bounds(boxes[i], 0);
+                    fatOf[i] = world.GetContactManager().m_broadPhase.GetFatAABB(proxyOf[i]->proxyId);
+                    b2AABB g = bounds[i];
+                    Grow(g, fatOf[i]);
+                    if (any) {
+                        Grow(reach[b], g);
+                    } else {
+                        reach[b] = g;
+                        any = true;
+                    }
+                    anyDirtyHere = anyDirtyHere || dirty[i];
+                    anyTrigger = anyTrigger || c.def.isTrigger;
                 }
             }
-            // Still triggers that this collider moved into (or out of).
-            for (std::uint32_t t : scratch) {
-                const ColliderSlot& trig = colliders[t];
-                if (dirty[t] || !trig.def.isTrigger || !Live(trig) || !Pairable(trig, c)) continue;
-                if (Overlap(BoxOf(trig), cb)) freshB.push_back({IdOf(t), IdOf(i)});
+            bodyDirty[b] = anyDirtyHere;
+            bodyTrigger[b] = anyTrigger;
+            if (any && !inOrder[b]) {
+                order.push_back(b);
+                inOrder[b] = 1;
+            } else if (!any) {
+                inOrder[b] = 0;
             }
         }
+        std::erase_if(order, [&](std::uint32_t b) { return !inOrder[b]; });
+        // Bodies move little between steps: insertion sort on last step's order.
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const std::uint32_t b = order[k];
+            const float x = reach[b].lowerBound.x;
+            std::size_t j = k;
+            for (; j > 0 && reach[order[j - 1]].lowerBound.x > x; --j) order[j] = order[j - 1];
+            order[j] = b;
+        }
+
+        fresh.clear();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::uint32_t a = order[k];
+            const b2AABB& ra = reach[a];
+            const bool staticA = bodies[a].kind == BodyKind::Static;
+            for (std::size_t l = k + 1; l < order.size(); ++l) {
+                const std::uint32_t b = order[l];
+                const b2AABB& rb = reach[b];
+                if (rb.lowerBound.x > ra.upperBound.x) break;
+                if (!(bodyDirty[a] || bodyDirty[b]) || !(bodyTrigger[a] || bodyTrigger[b])) continue;
+                if (staticA && bodies[b].kind == BodyKind::Static) continue;
+                if (rb.lowerBound.y > ra.upperBound.y || ra.lowerBound.y > rb.upperBound.y) continue;
+                for (std::uint32_t i : bodies[a].colliders) {
+                    if (!colliders[i].enabled) continue;
+                    for (std::uint32_t j : bodies[b].colliders) {
+                        if (!colliders[j].enabled) continue;
+                        PairUp(i, j);
+                    }
+                }
+            }
+        }
+
+        // Into trigger-then-other order: two stable counting passes, by
+        // other and then by trigger.
+        auto pass = [&](const std::vector<TriggerContact>& from, std::vector<TriggerContact>& to, auto key) {
+            start.assign(nc + 1, 0);
+            for (const TriggerContact& p : from) ++start[key(p) + 1];
+            for (std::size_t i = 0; i < nc; ++i) start[i + 1] += start[i];
+            to.resize(from.size());
+            for (const TriggerContact& p : from) to[start[key(p)]++] = p;
+        };
+        pass(fresh, placed, [](const TriggerContact& p) { return p.other.index; });
+        pass(placed, fresh, [](const TriggerContact& p) { return p.trigger.index; });
         auto before = [](const TriggerContact& a, const TriggerContact& b) {
             return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
                                                       : a.other.index < b.other.index;
         };
-        std::sort(freshB.begin(), freshB.end(), before);
-        merged.clear();
-        std::merge(kept.begin(), kept.end(), freshA.begin(), freshA.end(), std::back_inserter(merged), before);
         triggers.clear();
-        std::merge(merged.begin(), merged.end(), freshB.begin(), freshB.end(), std::back_inserter(triggers),
-                   before);
+        std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(triggers), before);
         std::fill(dirty.begin(), dirty.end(), 0);
         anyDirty = false;
     }
@@ -484,6 +631,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     m.MarkDirty(*s);
     for (std::uint32_t c : s->colliders) {
         Impl::ColliderSlot& cs = m.colliders[c];
+        m.ForgetProxy(c);
         cs.alive = false;
         cs.fixture = nullptr;
         cs.gen = Impl::NextGen(cs.gen);
@@ -561,6 +709,7 @@ ColliderId PhysicsWorld::AddBox(BodyId bodyId, const BoxDef& def) {
 
     Impl::ColliderSlot& c = m.colliders[index];
     c.fixture = s->body->CreateFixture(&fd);
+    m.ForgetProxy(index);
     c.body = bodyId.index;
     c.alive = true;
     c.enabled = true;
@@ -579,6 +728,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     m.WakeAround(*c);
     m.MarkDirty(id.index);
     s.body->DestroyFixture(c->fixture);
+    m.ForgetProxy(id.index);
     std::erase(s.colliders, id.index);
     c->fixture = nullptr;
     c->alive = false;
