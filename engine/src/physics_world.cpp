@@ -149,18 +149,28 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeBodies;
     std::vector<std::uint32_t> freeColliders;
     std::vector<TriggerContact> triggers;
-    // Scratch of UpdateTriggers, by collider index unless said otherwise.
+    // Scratch of UpdateTriggers.
     std::vector<TriggerContact> kept, fresh, placed;
-    std::vector<const b2FixtureProxy*> proxyOf;
-    std::vector<WorldBox> boxes;
-    std::vector<OwnExtents> own;
-    std::vector<b2AABB> bounds, fatOf;
     std::vector<std::uint32_t> start;
-    // By body index: the union of its colliders' boxes and broad-phase
-    // boxes, and the bodies that have one, sorted by its left edge.
-    std::vector<b2AABB> reach;
-    std::vector<std::uint8_t> bodyDirty, bodyTrigger, inOrder;
-    std::vector<std::uint32_t> order;
+    std::vector<const b2FixtureProxy*> proxyOf;  // by collider index
+    // A collider taking part in this step's pass, its body's ones side by side.
+    struct LiveBox {
+        WorldBox box;
+        OwnExtents own;
+        b2AABB bounds, fat;  // its box's bounds, and Box2D's broad-phase box
+        std::uint32_t index, gen;
+        bool trigger, dirty;
+    };
+    std::vector<LiveBox> live;
+    // By body index: the union of its colliders' bounds and broad-phase boxes,
+    // and where its colliders lie in `live`.
+    struct Reach {
+        b2AABB box;
+        std::uint32_t first = 0, count = 0;
+        bool dirty = false, trigger = false, isStatic = false, listed = false;
+    };
+    std::vector<Reach> reach;
+    std::vector<std::uint32_t> order;  // bodies with colliders, by left edge
     // Colliders that may have moved or changed since the last step; only
     // their trigger pairs are looked at again.
     std::vector<std::uint8_t> dirty;
@@ -440,21 +450,19 @@ struct PhysicsWorld::Impl {
         into.upperBound = b2Max(into.upperBound, box.upperBound);
     }
 
-    // The fresh pairs of colliders i and j of two different bodies. A pair
+    // The fresh pairs of colliders x and y of two different bodies. A pair
     // (trigger t, other o) is tested again when either is dirty: a dirty
     // trigger looks for every collider whose broad-phase box touches its own
     // box, a still one is found by a dirty collider's box touching the
     // trigger's broad-phase box. The box test is symmetric, so one serves
     // both directions of two triggers.
-    void PairUp(std::uint32_t i, std::uint32_t j) {
-        const bool ti = colliders[i].def.isTrigger, tj = colliders[j].def.isTrigger;
-        const bool di = dirty[i], dj = dirty[j];
-        if (!(ti || tj) || !(di || dj)) return;
-        const bool asI = ti && b2TestOverlap(di ? fatOf[j] : fatOf[i], di ? bounds[i] : bounds[j]);
-        const bool asJ = tj && b2TestOverlap(dj ? fatOf[i] : fatOf[j], dj ? bounds[j] : bounds[i]);
-        if (!(asI || asJ) || !Overlap(boxes[i], own[i], boxes[j], own[j])) return;
-        if (asI) fresh.push_back({IdOf(i), IdOf(j)});
-        if (asJ) fresh.push_back({IdOf(j), IdOf(i)});
+    void PairUp(const LiveBox& x, const LiveBox& y) {
+        if (!(x.trigger || y.trigger) || !(x.dirty || y.dirty)) return;
+        const bool asX = x.trigger && b2TestOverlap(x.dirty ? y.fat : x.fat, x.dirty ? x.bounds : y.bounds);
+        const bool asY = y.trigger && b2TestOverlap(y.dirty ? x.fat : y.fat, y.dirty ? y.bounds : x.bounds);
+        if (!(asX || asY) || !Overlap(x.box, x.own, y.box, y.own)) return;
+        if (asX) fresh.push_back({{x.index, x.gen}, {y.index, y.gen}});
+        if (asY) fresh.push_back({{y.index, y.gen}, {x.index, x.gen}});
     }
 
     // Overlaps change only where something moved or changed: pairs of two
@@ -480,18 +488,16 @@ struct PhysicsWorld::Impl {
             if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
 
         proxyOf.resize(nc, nullptr);
-        boxes.resize(nc);
-        own.resize(nc);
-        bounds.resize(nc);
-        fatOf.resize(nc);
         reach.resize(nb);
-        bodyDirty.resize(nb);
-        bodyTrigger.resize(nb);
-        inOrder.resize(nb, 0);
+        live.clear();
         bool searched = false;
+        const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
         for (std::uint32_t b = 0; b < nb; ++b) {
             const BodySlot& s = bodies[b];
-            bool any = false, anyDirtyHere = false, anyTrigger = false;
+            Reach& r = reach[b];
+            r.first = static_cast<std::uint32_t>(live.size());
+            r.dirty = r.trigger = false;
+            r.isStatic = s.kind == BodyKind::Static;
             if (s.alive && s.active) {
                 for (std::uint32_t i : s.colliders) {
                     const ColliderSlot& c = colliders[i];
@@ -501,60 +507,50 @@ struct PhysicsWorld::Impl {
                         searched = true;
                     }
                     if (!proxyOf[i]) continue;  // an enabled body's fixtures always have one
-                    boxes[i] = BoxOf(c);
-                    own[i] = Own(boxes[i]);
-                    bounds[i] = Bounds(boxes[i], 0);
-                    fatOf[i] = world.GetContactManager().m_broadPhase.GetFatAABB(proxyOf[i]->proxyId);
-                    b2AABB g = bounds[i];
-                    Grow(g, fatOf[i]);
-                    if (any) {
-                        Grow(reach[b], g);
+                    LiveBox& l = live.emplace_back();
+                    l.box = BoxOf(c);
+                    l.own = Own(l.box);
+                    l.bounds = Bounds(l.box, 0);
+                    l.fat = bp.GetFatAABB(proxyOf[i]->proxyId);
+                    l.index = i;
+                    l.gen = c.gen;
+                    l.trigger = c.def.isTrigger;
+                    l.dirty = dirty[i] != 0;
+                    b2AABB g = l.bounds;
+                    Grow(g, l.fat);
+                    if (live.size() - r.first > 1) {
+                        Grow(r.box, g);
                     } else {
-                        reach[b] = g;
-                        any = true;
+                        r.box = g;
                     }
-                    anyDirtyHere = anyDirtyHere || dirty[i];
-                    anyTrigger = anyTrigger || c.def.isTrigger;
+                    r.dirty = r.dirty || l.dirty;
+                    r.trigger = r.trigger || l.trigger;
                 }
             }
-            bodyDirty[b] = anyDirtyHere;
-            bodyTrigger[b] = anyTrigger;
-            if (any && !inOrder[b]) {
-                order.push_back(b);
-                inOrder[b] = 1;
-            } else if (!any) {
-                inOrder[b] = 0;
-            }
+            r.count = static_cast<std::uint32_t>(live.size()) - r.first;
+            if (r.count > 0 && !r.listed) order.push_back(b);
+            r.listed = r.count > 0;
         }
-        std::erase_if(order, [&](std::uint32_t b) { return !inOrder[b]; });
+        std::erase_if(order, [&](std::uint32_t b) { return !reach[b].listed; });
         // Bodies move little between steps: insertion sort on last step's order.
         for (std::size_t k = 1; k < order.size(); ++k) {
             const std::uint32_t b = order[k];
-            const float x = reach[b].lowerBound.x;
+            const float x = reach[b].box.lowerBound.x;
             std::size_t j = k;
-            for (; j > 0 && reach[order[j - 1]].lowerBound.x > x; --j) order[j] = order[j - 1];
+            for (; j > 0 && reach[order[j - 1]].box.lowerBound.x > x; --j) order[j] = order[j - 1];
             order[j] = b;
         }
 
         fresh.clear();
         for (std::size_t k = 0; k < order.size(); ++k) {
-            const std::uint32_t a = order[k];
-            const b2AABB& ra = reach[a];
-            const bool staticA = bodies[a].kind == BodyKind::Static;
+            const Reach& ra = reach[order[k]];
             for (std::size_t l = k + 1; l < order.size(); ++l) {
-                const std::uint32_t b = order[l];
-                const b2AABB& rb = reach[b];
-                if (rb.lowerBound.x > ra.upperBound.x) break;
-                if (!(bodyDirty[a] || bodyDirty[b]) || !(bodyTrigger[a] || bodyTrigger[b])) continue;
-                if (staticA && bodies[b].kind == BodyKind::Static) continue;
-                if (rb.lowerBound.y > ra.upperBound.y || ra.lowerBound.y > rb.upperBound.y) continue;
-                for (std::uint32_t i : bodies[a].colliders) {
-                    if (!colliders[i].enabled) continue;
-                    for (std::uint32_t j : bodies[b].colliders) {
-                        if (!colliders[j].enabled) continue;
-                        PairUp(i, j);
-                    }
-                }
+                const Reach& rb = reach[order[l]];
+                if (rb.box.lowerBound.x > ra.box.upperBound.x) break;
+                if (!(ra.dirty || rb.dirty) || !(ra.trigger || rb.trigger) || (ra.isStatic && rb.isStatic)) continue;
+                if (rb.box.lowerBound.y > ra.box.upperBound.y || ra.box.lowerBound.y > rb.box.upperBound.y) continue;
+                for (std::uint32_t i = ra.first; i < ra.first + ra.count; ++i)
+                    for (std::uint32_t j = rb.first; j < rb.first + rb.count; ++j) PairUp(live[i], live[j]);
             }
         }
 

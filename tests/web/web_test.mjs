@@ -349,11 +349,15 @@ async function main() {
 }
 
 const TOTAL_TIMEOUT_S = Number(process.env.WEB_TEST_TIMEOUT || 900);
+let summarized = false;
 const finish = (code) => {
+  summarized = true;
   console.log(summary());
   killAllBrowsers();
   process.exit(code);
 };
+// Stopped by a signal: the line still closes the run.
+process.on('exit', () => { if (!summarized) console.log(summary()); });
 setTimeout(() => {
   console.log(`not ok - the browser test did not finish within ${TOTAL_TIMEOUT_S} s (WEB_TEST_TIMEOUT)`);
   tally.failed++;
