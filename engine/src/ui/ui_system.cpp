@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -198,10 +199,12 @@ const std::vector<DrawList*>& UiSystem::Shared::InOrder(const World& w, Scratch&
         const Canvas* c = list.canvas;
         if (c->enabled() && c->gameObject().activeInHierarchy()) order.push_back(&list);
     }
-    // Orders are plain fields, free to change between frames: sorted each time.
-    std::stable_sort(order.begin(), order.end(), [](const DrawList* a, const DrawList* b) {
-        return a->canvas->sortingOrder < b->canvas->sortingOrder;
-    });
+    // Orders are plain fields, free to change between frames: sorted each
+    // time, by insertion (stable, and unlike std::stable_sort it needs no
+    // buffer from the heap; there are a few dozen canvases at most).
+    for (std::size_t i = 1; i < order.size(); ++i)
+        for (std::size_t j = i; j > 0 && order[j - 1]->canvas->sortingOrder > order[j]->canvas->sortingOrder; --j)
+            std::swap(order[j - 1], order[j]);
     return order;
 }
 
