@@ -54,14 +54,16 @@ web-setup: setup
 	@bash scripts/web/setup.sh
 
 web-build: web-setup
-	@bash scripts/web/build.sh
+	@PRESET=$(PRESET) bash scripts/web/build.sh
 
 web: web-build
 	@echo "web: serving build/web/ on http://127.0.0.1:$(WEB_PORT) (Ctrl-C stops)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
-# Plays the web build in headless Chromium over the DevTools protocol.
+# Plays the web build in headless Chromium over the DevTools protocol, after
+# the check of the set-up's package sources.
 web-test: web-build
+	@bash tests/web/sources_test.sh
 	@node tests/web/web_test.mjs --dir build/web $(ARGS)
 
 clean:

@@ -159,8 +159,11 @@ int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window) {
         renderer->SetProbing(false);
         const FramePacer::Draw draw =
             pacer.Decide(renderer->LastSignature(), std::chrono::duration<double>(now - start).count());
-        if (draw.kind == FramePacer::Draw::Region) renderer->RedrawOnly(draw.region);
-        if (draw.kind != FramePacer::Draw::None) app.Render(*renderer);
+        if (draw.kind == FramePacer::Draw::Whole) app.Render(*renderer);
+        for (int i = 0; i < draw.count; ++i) {
+            renderer->RedrawOnly(draw.regions[i]);
+            app.Render(*renderer);
+        }
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
         auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
         std::this_thread::sleep_until(frameEnd);

@@ -1,24 +1,32 @@
 #include "app/frame_pacer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace pellix {
 
 namespace {
 
 using Item = engine::FrameSignature::Item;
+using engine::Rect;
 
-void Cover(engine::Rect& box, bool& any, const engine::Rect& r) {
-    if (!any) {
-        box = r;
-        any = true;
-        return;
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float Area(const Rect& r) { return r.w * r.h; }
+
+/// Adds `r` to the places to redraw, joining it to one it nearly touches.
+void Gather(std::vector<Rect>& boxes, const Rect& r, float slack) {
+    for (Rect& b : boxes) {
+        if (Area(Union(b, r)) <= Area(b) + Area(r) + slack) {
+            b = Union(b, r);
+            return;
+        }
     }
-    float x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
-    box.x = std::min(box.x, r.x);
-    box.y = std::min(box.y, r.y);
-    box.w = x1 - box.x;
-    box.h = y1 - box.y;
+    boxes.push_back(r);
 }
 
 }  // namespace
@@ -28,41 +36,75 @@ FramePacer::Draw FramePacer::Decide(const engine::FrameSignature& frame, double 
     bool adopt = false;
     const engine::FrameSignature& shown = frame_;
     const bool ambientDue = frame.ambient != shown.ambient && now - wholeAt_ >= kAmbientSeconds;
+    const float screen = static_cast<float>(frame.width) * static_cast<float>(frame.height);
     if (!shown_ || frame.base != shown.base || frame.width != shown.width ||
         frame.height != shown.height || ambientDue) {
         d.kind = Draw::Whole;
     } else if (frame.scene != shown.scene) {
-        // The UI items that differ lie between the longest common head and
-        // tail of the two lists: one star more, or one changed, marks that
-        // star alone. Both its old and its new place are drawn again.
+        // Items changed in place are compared one by one; when items came or
+        // went, the ones that differ lie between the longest common head and
+        // tail of the two lists. Both an item's old and new place are drawn.
         const std::vector<Item>&a = shown.ui, &b = frame.ui;
-        size_t head = 0;
-        while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
-        size_t tail = 0;
-        while (tail < a.size() - head && tail < b.size() - head &&
-               a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
-            ++tail;
-        engine::Rect box;
-        bool any = false;
-        for (size_t i = head; i < a.size() - tail; ++i) Cover(box, any, a[i].bounds);
-        for (size_t i = head; i < b.size() - tail; ++i) Cover(box, any, b[i].bounds);
-        const float screen = static_cast<float>(frame.width) * static_cast<float>(frame.height);
-        if (!any) {
-            d.kind = Draw::Whole;  // equal lists with a different sum: be safe
+        boxes_.clear();
+        const float slack = 0.01f * screen;
+        if (a.size() == b.size()) {
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!(a[i] == b[i])) {
+                    Gather(boxes_, a[i].bounds, slack);
+                    Gather(boxes_, b[i].bounds, slack);
+                }
         } else {
-            float x0 = std::max(0.0f, box.x), y0 = std::max(0.0f, box.y);
-            float x1 = std::min(static_cast<float>(frame.width), box.x + box.w);
-            float y1 = std::min(static_cast<float>(frame.height), box.y + box.h);
-            if (x1 <= x0 || y1 <= y0) {
-                d.kind = Draw::None;  // all of it off screen: nothing to draw,
-                adopt = true;         // but the frame is the one shown now
-            } else if ((x1 - x0) * (y1 - y0) > kMaxRegionShare * screen) {
-                d.kind = Draw::Whole;
-            } else {
-                d.kind = Draw::Region;
-                d.region = {x0, y0, x1 - x0, y1 - y0};
-            }
+            size_t head = 0;
+            while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+            size_t tail = 0;
+            while (tail < a.size() - head && tail < b.size() - head &&
+                   a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+                ++tail;
+            for (size_t i = head; i < a.size() - tail; ++i) Gather(boxes_, a[i].bounds, slack);
+            for (size_t i = head; i < b.size() - tail; ++i) Gather(boxes_, b[i].bounds, slack);
         }
+        // Boxes grown into each other by joining are joined too; then the
+        // closest pairs until few enough are left.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < boxes_.size() && !joined; ++i)
+                for (size_t j = i + 1; j < boxes_.size() && !joined; ++j)
+                    if (Area(Union(boxes_[i], boxes_[j])) <= Area(boxes_[i]) + Area(boxes_[j]) + slack) {
+                        boxes_[i] = Union(boxes_[i], boxes_[j]);
+                        boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(j));
+                        joined = true;
+                    }
+        }
+        while (boxes_.size() > static_cast<size_t>(kMaxRegions)) {
+            size_t bi = 0, bj = 1;
+            float best = 1e30f;
+            for (size_t i = 0; i < boxes_.size(); ++i)
+                for (size_t j = i + 1; j < boxes_.size(); ++j) {
+                    float grow = Area(Union(boxes_[i], boxes_[j])) - Area(boxes_[i]) - Area(boxes_[j]);
+                    if (grow < best) best = grow, bi = i, bj = j;
+                }
+            boxes_[bi] = Union(boxes_[bi], boxes_[bj]);
+            boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(bj));
+        }
+        float total = 0;
+        for (const Rect& r : boxes_) {
+            float x0 = std::max(0.0f, r.x), y0 = std::max(0.0f, r.y);
+            float x1 = std::min(static_cast<float>(frame.width), r.x + r.w);
+            float y1 = std::min(static_cast<float>(frame.height), r.y + r.h);
+            if (x1 <= x0 || y1 <= y0) continue;  // off screen: nothing to draw
+            d.regions[d.count++] = {x0, y0, x1 - x0, y1 - y0};
+            total += (x1 - x0) * (y1 - y0);
+        }
+        if (boxes_.empty()) {
+            d.kind = Draw::Whole;  // equal lists with a different sum: be safe
+        } else if (total > kMaxRegionShare * screen) {
+            d.kind = Draw::Whole;
+        } else if (d.count == 0) {
+            adopt = true;  // all of it off screen: the frame is the one shown now
+        } else {
+            d.kind = Draw::Region;
+        }
+        if (d.kind != Draw::Region) d.count = 0;
     }
     if (d.kind == Draw::None && !adopt) return d;
     if (d.kind == Draw::Whole) wholeAt_ = now;

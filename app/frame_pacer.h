@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/renderer.h"
 
 namespace pellix {
@@ -9,8 +11,8 @@ namespace pellix {
 /// its clocks are the same as when every frame is drawn; only drawing is
 /// saved:
 /// - a frame equal to the one on screen is not drawn;
-/// - one whose UI alone changed in a small part of the screen redraws that
-///   part only (a twinkling star costs its own pixels, not the screen's);
+/// - one whose UI alone changed in small parts of the screen redraws those
+///   parts only (a twinkling star costs its own pixels, not the screen's);
 /// - one that differs in ambient decoration alone waits until
 ///   `kAmbientSeconds` have passed since the last whole frame.
 /// Everything else is drawn whole, at once.
@@ -20,9 +22,14 @@ public:
     /// Changes reaching more of the screen than this share redraw it whole.
     static constexpr float kMaxRegionShare = 0.3f;
 
+    /// Changes far apart redraw as separate places, at most this many.
+    static constexpr int kMaxRegions = 3;
+
     struct Draw {
         enum Kind { None, Region, Whole } kind = None;
-        engine::Rect region;  ///< Region: output pixels
+        /// Region: the places to draw again, output pixels.
+        engine::Rect regions[kMaxRegions];
+        int count = 0;
     };
     /// What to draw of the frame summed up as `frame` at `now` (seconds on a
     /// steady clock). Whatever is drawn becomes the picture on screen.
@@ -34,6 +41,7 @@ public:
 private:
     bool shown_ = false;
     engine::FrameSignature frame_;
+    std::vector<engine::Rect> boxes_;  // scratch, kept for its capacity
     double wholeAt_ = 0;
 };
 

@@ -1,12 +1,10 @@
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <fstream>
-#include <limits>
 #include <iostream>
 
 #include "app/desktop.h"
@@ -18,27 +16,10 @@
 #include "engine/app_paths.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
-#include "game/services/game_services.h"
 #include "platform/local_ad_network.h"
 #include "platform/firebase.h"
 
 namespace {
-
-/// The game's services over a local ad network set up by `options.adsSettings`;
-/// nothing, with the reason, when those settings are not usable.
-std::optional<std::function<std::unique_ptr<pellix::Services>()>> GameServicesFor(
-    const pellix::GameOptions& options, std::string& why) {
-    platform::LocalAdConfig adsConfig;
-    if (!options.adsSettings.empty()) {
-        auto parsed = platform::LocalAdConfig::FromJson(options.adsSettings, why);
-        if (!parsed) return std::nullopt;
-        adsConfig = *parsed;
-    }
-    return [adsConfig] {
-        return std::unique_ptr<pellix::Services>(
-            std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig)));
-    };
-}
 
 std::optional<std::vector<pellix::ScriptCommand>> ReadScript(const std::string& script,
                                                              std::string& error) {
@@ -112,14 +93,12 @@ int main(int argc, char** argv) {
         if (settingOptions[i] && settingOptions[i]->count() > 0) settings[i].apply(options, settingTexts[i]);
     options.gameServices = true;
 
-    // Read by hand: a generic number option turns -1 and 1e23 into some seed
-    // without a word, and a run the player thinks is seeded is not reproducible.
-    std::uint64_t seed = 0;
+    std::optional<std::uint64_t> seed;
     if (!seedText.empty()) {
-        auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
-        if (ec != std::errc() || end != seedText.data() + seedText.size()) {
-            std::cerr << "pellix: --seed: expected a whole number from 0 to "
-                      << std::numeric_limits<std::uint64_t>::max() << ", got '" << seedText << "'\n";
+        std::string why;
+        seed = pellix::ParseSeed(seedText, why);
+        if (!seed) {
+            std::cerr << "pellix: --seed: " << why << "\n";
             return 2;
         }
     }
@@ -141,15 +120,14 @@ int main(int argc, char** argv) {
         }
         options.adsSettings = std::move(*text);
     }
-    auto services = GameServicesFor(options, why);
-    if (!services) {
+    options.makeServices = pellix::GameServicesFor(options, why);
+    if (!options.makeServices) {
         std::cerr << "pellix: " << adsFile << ": " << why << "\n";
         return 2;
     }
-    options.makeServices = *services;
     options.headless = headless;
     options.dataDir = dataDir;
-    options.seed = pellix::LaunchSeed(headless, seedText.empty() ? std::nullopt : std::optional<std::uint64_t>(seed));
+    options.seed = pellix::LaunchSeed(headless, seed);
     options.developmentKeys = headless || devKeys;
     options.soundSettings.driver = audioDriver;
     options.soundSettings.outputFile = audioOut;
@@ -202,11 +180,8 @@ int main(int argc, char** argv) {
         }
         // The recording says how its services answered, the ad network's
         // settings included.
-        auto maker = [](const pellix::GameOptions& o) {
-            std::string ignored;
-            return GameServicesFor(o, ignored).value_or(nullptr);
-        };
-        return pellix::ReplayRunner::Run(*game, options, dataDir, after, std::cout, std::cerr, maker);
+        return pellix::ReplayRunner::Run(*game, options, dataDir, after, std::cout, std::cerr,
+                                         pellix::RecordedGameServices);
     }
     if (script.empty()) {
         std::cerr << "pellix: --headless needs --script FILE (or --script - for standard input)\n";

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/desktop.h"
 #include "app/launch.h"
 #include "app/state_dump.h"
@@ -30,8 +32,6 @@
 #include "game/scenes/game_app.h"
 #include "game/scenes/game_scene.h"
 #include "game/screens/state_manager.h"
-#include "game/services/game_services.h"
-#include "platform/local_ad_network.h"
 #include "platform/tasks.h"
 
 namespace {
@@ -192,30 +192,27 @@ int main() {
     options.startAtLoading = true;
     options.developmentKeys = PageSetting("dev-keys") == "1";
     options.soundDevice = true;
-    std::string seedText = PageSetting("seed");
+    // A page's setting that cannot be used is left out with a word on the
+    // console: the game still starts, as a tapped link must.
+    std::string why;
     std::optional<std::uint64_t> seed;
-    if (!seedText.empty()) {
-        char* end = nullptr;
-        unsigned long long v = std::strtoull(seedText.c_str(), &end, 10);
-        if (end && *end == '\0') seed = v;
-        else std::cerr << "pellix: ignoring the seed '" << seedText << "': not a whole number\n";
+    if (std::string text = PageSetting("seed"); !text.empty()) {
+        seed = pellix::ParseSeed(text, why);
+        if (!seed) std::cerr << "pellix: ignoring the seed: " << why << "\n";
     }
     options.seed = pellix::LaunchSeed(false, seed);
-    if (std::string top = PageSetting("safe-area"); !top.empty())
-        options.safeAreaTop = std::clamp(std::strtof(top.c_str(), nullptr), 0.0f, 960.0f);
-    options.platform.remoteConfigSource = PageSetting("remote-config");
-    platform::LocalAdConfig adsConfig;
-    if (std::string ads = PageSetting("ads"); !ads.empty()) {
-        std::string why;
-        if (auto parsed = platform::LocalAdConfig::FromJson(ads, why))
-            adsConfig = *parsed;
-        else
-            std::cerr << "pellix: ignoring the ads settings: " << why << "\n";
+    if (std::string top = PageSetting("safe-area"); !top.empty()) {
+        why = pellix::ApplyMeasuredSetting(options, "safeAreaTop", top);
+        if (!why.empty()) std::cerr << "pellix: ignoring the safe area: " << why << "\n";
     }
-    options.makeServices = [adsConfig] {
-        return std::unique_ptr<pellix::Services>(
-            std::make_unique<pellix::GameServices>(std::make_shared<platform::LocalAdNetwork>(adsConfig)));
-    };
+    options.platform.remoteConfigSource = PageSetting("remote-config");
+    options.adsSettings = PageSetting("ads");
+    options.makeServices = pellix::GameServicesFor(options, why);
+    if (!options.makeServices) {
+        std::cerr << "pellix: ignoring the ads settings: " << why << "\n";
+        options.adsSettings.clear();
+        options.makeServices = pellix::GameServicesFor(options, why);
+    }
 
     auto* game = new WebGame();
     game->window = pellix::OpenDesktopWindow(std::cerr);

@@ -354,6 +354,28 @@ void FrameDrawnHome(benchmark::State& state) {
     std::filesystem::remove_all(dir, ignored);
 }
 
+// What a window pays for a frame it does not draw: the resting-board frame
+// plus summing up what it would draw, which tells it nothing changed.
+void FrameProbed(benchmark::State& state, int columns, int rows) {
+    Board board(columns, rows);
+    if (!board.Intact()) return state.SkipWithError("the board did not settle as built");
+    std::string error;
+    auto renderer = engine::Renderer::CreateHeadless(540, 960, &error);
+    if (!renderer) return state.SkipWithError(error.c_str());
+    renderer->SetProbing(true);
+    FrameTimes t(state);
+    auto frame = [&] {
+        board.app->Frame(pellix::GameApp::kHeadlessFrame);
+        board.app->Render(*renderer);
+    };
+    for (int i = 0; i < 30; ++i) frame();
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) t.Time(frame);
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    state.counters["ui_items"] = static_cast<double>(renderer->LastSignature().ui.size());
+    t.ReportFrame();
+}
+
 // What a merge shows (pop, burst from the pool, points, combo label) on a
 // live board: one merge's feedback and a frame per iteration. The pools
 // fill in a first round; after that a merge allocates nothing.
@@ -552,6 +574,7 @@ void Register() {
         reg("Frame/churn", FrameChurn);
         reg("Merge/feedback", MergeFeedback);
         if (n == 40) {
+            reg("Frame/probed", FrameProbed);
             for (int samples : {1, 2}) {
                 benchmark::RegisterBenchmark(CaseName(("Frame/drawn/x" + std::to_string(samples)).c_str(), n),
                                              FrameDrawn, s.columns, s.rows, samples)

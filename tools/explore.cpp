@@ -13,10 +13,9 @@
 #include <iostream>
 #include <map>
 
+#include "app/launch.h"
 #include "app/replay_runner.h"
 #include "game/replay/replay.h"
-#include "game/services/game_services.h"
-#include "platform/local_ad_network.h"
 #include "tools/explorer.h"
 
 using namespace pellix;
@@ -40,7 +39,7 @@ int CheckReplay(const std::string& file) {
     GameOptions options;
     options.gameServices = true;
     std::string broken;
-    int status = ReplayRunner::Run(*replay, options, "", {}, std::cout, std::cerr, explore::ServicesFor,
+    int status = ReplayRunner::Run(*replay, options, "", {}, std::cout, std::cerr, RecordedGameServices,
                                    [&](GameApp& app) { broken = explore::CheckStanding(app); });
     if (status != 0) return 2;
     if (broken.empty()) {

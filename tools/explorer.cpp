@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ads_commands.h"
+#include "app/launch.h"
 #include "app/script_runner.h"
 #include "app/state_dump.h"
 #include "engine/log.h"
@@ -39,8 +40,6 @@
 #include "game/screens/state_booster_hammer.h"
 #include "game/screens/state_booster_hammer_color.h"
 #include "game/screens/state_start_from.h"
-#include "game/services/game_services.h"
-#include "platform/local_ad_network.h"
 #include "tools/aim_policy.h"
 
 namespace pellix::explore {
@@ -316,9 +315,10 @@ private:
         o.dataDir = data_.string();
         o.gameServices = true;
         o.adsSettings = AdSettings();
-        o.makeServices = ServicesFor(o);
+        std::string why;
+        o.makeServices = GameServicesFor(o, why);
         if (!o.makeServices) {
-            Fail("set-up", "the explorer's own ad settings are refused: " + o.adsSettings);
+            Fail("set-up", "the explorer's own ad settings are refused (" + why + "): " + o.adsSettings);
             return;
         }
         recording_ = out_ / ("launch-" + std::to_string(options_.seed) + ".pxr");
@@ -505,22 +505,32 @@ private:
         engine::ui::Button* b = buttons[static_cast<size_t>(Int(0, static_cast<int>(buttons.size()) - 1))];
         const std::string screen = top->Name();
         const std::string key = screen + " " + b->handlerName;
-        // `press` finds the screen's first reachable button with the handler;
-        // a button without one, or one of two with the same handler, is
-        // tapped at its centre instead.
-        ButtonReach named = b->handlerName.empty() ? ButtonReach{} : FindForFinger(screen, b->handlerName);
-        if (named.button == b && ScreenCatalog::HasHandler(screen, b->handlerName)) {
-            Say("press " + key);
-            tapped_ = key;
+        Say(PressReaches(*b, screen) ? "press " + key : "tap " + engine::ui::PathOf(b->gameObject()) + " on " + screen);
+        tapped_ = key;
+        Touch(*b, screen);
+        Frames(Int(1, 20));
+    }
+
+    /// Whether the runner's `press SCREEN HANDLER` lands on this very button:
+    /// `press` takes the screen's first reachable button with a handler that
+    /// the catalogue knows, so a button without a handler, or one of two with
+    /// the same handler, is only reached by its place.
+    static bool PressReaches(const engine::ui::Button& b, const std::string& screen) {
+        return !b.handlerName.empty() && ScreenCatalog::HasHandler(screen, b.handlerName) &&
+               FindForFinger(screen, b.handlerName).button == &b;
+    }
+
+    /// A finger on `b`: by name when `press` lands on it (and the coverage
+    /// counts it tapped), else a tap at its centre.
+    void Touch(const engine::ui::Button& b, const std::string& screen) {
+        if (PressReaches(b, screen)) {
+            const std::string key = screen + " " + b.handlerName;
             result_.coverage.tapped.insert(key);
             Cmd("press " + key);
-        } else {
-            engine::ui::FingerCheck c = engine::ui::CheckFinger(engine::ui::UiSystem::Current(), *b);
-            Say("tap " + engine::ui::PathOf(b->gameObject()) + " on " + screen);
-            tapped_ = key;
-            Cmd("down " + Num(c.centre.x) + " " + Num(c.centre.y) + "\nup");
+            return;
         }
-        Frames(Int(1, 20));
+        engine::ui::FingerCheck c = engine::ui::CheckFinger(engine::ui::UiSystem::Current(), b);
+        Cmd("down " + Num(c.centre.x) + " " + Num(c.centre.y) + "\nup");
     }
 
     void Shoot() {
@@ -946,13 +956,7 @@ private:
             tapped_ = key;
             stepScreens_ = {TopName()};
             Before before = Take();
-            if (FindForFinger(TopName(), pick->handlerName).button == pick) {
-                result_.coverage.tapped.insert(key);
-                Cmd("press " + key);
-            } else {
-                engine::ui::FingerCheck c = engine::ui::CheckFinger(engine::ui::UiSystem::Current(), *pick);
-                Cmd("down " + Num(c.centre.x) + " " + Num(c.centre.y) + "\nup");
-            }
+            Touch(*pick, TopName());
             Frames(30);
             Settle();
             Check(before);
@@ -992,16 +996,6 @@ private:
 }  // namespace
 
 Result Run(const Options& options) { return Explorer(options).Run(); }
-
-std::function<std::unique_ptr<Services>()> ServicesFor(const GameOptions& options) {
-    std::string why;
-    auto config = options.adsSettings.empty() ? std::optional<platform::LocalAdConfig>(platform::LocalAdConfig{})
-                                              : platform::LocalAdConfig::FromJson(options.adsSettings, why);
-    if (!config) return nullptr;
-    return [cfg = *config] {
-        return std::unique_ptr<Services>(std::make_unique<GameServices>(std::make_shared<platform::LocalAdNetwork>(cfg)));
-    };
-}
 
 std::string CheckStanding(GameApp& app) {
     std::deque<std::string> log;

@@ -15,13 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <memory>
-
 namespace pellix {
 
 class GameApp;
-class Services;
-struct GameOptions;
 
 namespace explore {
 
@@ -90,10 +86,6 @@ struct Result {
 };
 
 Result Run(const Options& options);
-
-/// The game's services over a local ad network with the launch's settings,
-/// as the explorer runs them (and a replay of its recordings must).
-std::function<std::unique_ptr<Services>()> ServicesFor(const GameOptions& options);
 
 /// The coverage table the tool prints at its end.
 std::string CoverageTable(const Coverage& coverage);

@@ -1,13 +1,13 @@
 # Fails when a source includes a header against the direction of the layers:
 #   cmake -DROOT=<source tree> -P include_order.cmake
 #
-# The top floors, lowest first: engine < platform < game < app < tools. A
-# floor may include its own headers and those of the floors below it, never
-# one above (nor tests/). Inside game/ the folders are layers in the same way,
-# lowest first, as the README's design notes draw them; a folder not named
-# here is refused until it is given its place.
-set(PELLIX_FLOORS engine platform game app tools)
-set(PELLIX_GAME_LAYERS core persistence audio_ui board ads services screens replay layout scenes)
+# The order is declared in layers.cmake. A floor may include its own headers
+# and those of the floors below it, never one above (nor tests/); inside
+# game/ the folders are layers in the same way. A folder of game/ not named
+# there is refused until it is given its place. The build refuses the same
+# includes when it compiles (each library sees only its own include tree);
+# this scan also covers sources no build compiles and says which rule broke.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "include_order: give the source tree as -DROOT=<dir>")

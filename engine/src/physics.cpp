@@ -26,7 +26,13 @@ void Forget(const Collider* c) {
         g_byIndex[c->id().index] = nullptr;
 }
 
-bool Usable(const Collider* c) { return c && c->isActiveAndEnabled() && !c->gameObject().IsDestroyed(); }
+// isActiveAndEnabled spelled out here so that it inlines: it is asked a few
+// times for every pair delivered.
+bool Usable(const Collider* c) {
+    if (!c || !c->enabled()) return false;
+    const GameObject& o = c->gameObject();
+    return o.activeInHierarchy() && !o.IsDestroyed();
+}
 
 float AngleZ(const Transform& t) {
     float z = t.eulerAngles().z;
@@ -243,11 +249,14 @@ void Physics::Step(float dt) {
         Collider* other = FromId(tc.other);
         if (!Usable(trig) || !Usable(other)) continue;
         GameObject& o = trig->gameObject();
+        bool called = false;
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component* comp = o.components()[i].get();
             if (!comp->enabled() || !comp->listensToTriggers()) continue;
-            if (!Usable(trig) || !Usable(other)) break;
+            // Only a handler can have switched either collider off.
+            if (called && (!Usable(trig) || !Usable(other))) break;
             comp->OnTriggerStay(*other);
+            called = true;
         }
     }
 }

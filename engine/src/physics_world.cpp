@@ -58,19 +58,36 @@ float Projection(const WorldBox& b, float lx, float ly) {
     return b.hx * std::fabs(b.ux * lx + b.uy * ly) + b.hy * std::fabs(-b.uy * lx + b.ux * ly);
 }
 
+// A box's extent along its own two face axes, which every separating-axis
+// test of it needs: worked out once per box instead of once per pair.
+struct OwnExtents {
+    float along[2];
+};
+
+OwnExtents Own(const WorldBox& b) {
+    return {{Projection(b, b.ux, b.uy), Projection(b, -b.uy, b.ux)}};
+}
+
 // Separating-axis test of two boxes rotated about Z; positive overlap on every
-// axis (X-Y face axes of both boxes, and Z) is needed.
-bool Overlap(const WorldBox& a, const WorldBox& b) {
+// axis (X-Y face axes of both boxes, and Z) is needed. Either box's extent
+// along the other's axes takes the cosine and sine between the two boxes,
+// the same two products for all four axes.
+bool Overlap(const WorldBox& a, const OwnExtents& ownA, const WorldBox& b, const OwnExtents& ownB) {
     if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
     const float tx = b.cx - a.cx, ty = b.cy - a.cy;
-    const float axes[4][2] = {{a.ux, a.uy}, {-a.uy, a.ux}, {b.ux, b.uy}, {-b.uy, b.ux}};
-    for (const auto& l : axes) {
-        const float dist = std::fabs(tx * l[0] + ty * l[1]);
-        if (dist >= Projection(a, l[0], l[1]) + Projection(b, l[0], l[1]) - kOverlapEpsilon) {
-            return false;
-        }
-    }
-    return true;
+    const float c = std::fabs(b.ux * a.ux + b.uy * a.uy);
+    const float s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
+    auto separated = [&](float lx, float ly, float pa, float pb) {
+        return std::fabs(tx * lx + ty * ly) >= pa + pb - kOverlapEpsilon;
+    };
+    return !(separated(a.ux, a.uy, ownA.along[0], b.hx * c + b.hy * s) ||
+             separated(-a.uy, a.ux, ownA.along[1], b.hx * s + b.hy * c) ||
+             separated(b.ux, b.uy, a.hx * c + a.hy * s, ownB.along[0]) ||
+             separated(-b.uy, b.ux, a.hx * s + a.hy * c, ownB.along[1]));
+}
+
+bool Overlap(const WorldBox& a, const WorldBox& b) {
+    return Overlap(a, Own(a), b, Own(b));
 }
 
 b2AABB Bounds(const WorldBox& b, float margin) {
@@ -132,7 +149,28 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeBodies;
     std::vector<std::uint32_t> freeColliders;
     std::vector<TriggerContact> triggers;
-    std::vector<TriggerContact> kept, freshA, freshB, merged;  // scratch of UpdateTriggers
+    // Scratch of UpdateTriggers.
+    std::vector<TriggerContact> kept, fresh, placed;
+    std::vector<std::uint32_t> start;
+    std::vector<const b2FixtureProxy*> proxyOf;  // by collider index
+    // A collider taking part in this step's pass, its body's ones side by side.
+    struct LiveBox {
+        WorldBox box;
+        OwnExtents own;
+        b2AABB bounds, fat;  // its box's bounds, and Box2D's broad-phase box
+        std::uint32_t index, gen;
+        bool trigger, dirty;
+    };
+    std::vector<LiveBox> live;
+    // By body index: the union of its colliders' bounds and broad-phase boxes,
+    // and where its colliders lie in `live`.
+    struct Reach {
+        b2AABB box;
+        std::uint32_t first = 0, count = 0;
+        bool dirty = false, trigger = false, isStatic = false, listed = false;
+    };
+    std::vector<Reach> reach;
+    std::vector<std::uint32_t> order;  // bodies with colliders, by left edge
     // Colliders that may have moved or changed since the last step; only
     // their trigger pairs are looked at again.
     std::vector<std::uint8_t> dirty;
@@ -156,6 +194,10 @@ struct PhysicsWorld::Impl {
     const ColliderSlot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(std::uint32_t index) const { return {index, colliders[index].gen}; }
+
+    void ForgetProxy(std::uint32_t collider) {
+        if (collider < proxyOf.size()) proxyOf[collider] = nullptr;
+    }
 
     void MarkDirty(std::uint32_t collider) {
         if (dirty.size() <= collider) dirty.resize(colliders.size(), 1);
@@ -382,13 +424,61 @@ struct PhysicsWorld::Impl {
         return !(bodies[trig.body].kind == BodyKind::Static && bodies[other.body].kind == BodyKind::Static);
     }
 
+    // Box2D's broad-phase proxy of a collider, found once by walking the tree
+    // (a fixture keeps its proxy record for life; only the id in it changes
+    // when the body is switched off and on).
+    void FindProxies() {
+        struct Collect {
+            Impl& m;
+            const b2BroadPhase& bp;
+            bool QueryCallback(int32 proxyId) {
+                auto* p = static_cast<const b2FixtureProxy*>(bp.GetUserData(proxyId));
+                m.proxyOf[static_cast<std::uint32_t>(p->fixture->GetUserData().pointer)] = p;
+                return true;
+            }
+        };
+        const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+        Collect collect{*this, bp};
+        b2AABB all;
+        all.lowerBound.Set(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+        all.upperBound.Set(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        bp.Query(&collect, all);
+    }
+
+    static void Grow(b2AABB& into, const b2AABB& box) {
+        into.lowerBound = b2Min(into.lowerBound, box.lowerBound);
+        into.upperBound = b2Max(into.upperBound, box.upperBound);
+    }
+
+    // The fresh pairs of colliders x and y of two different bodies. A pair
+    // (trigger t, other o) is tested again when either is dirty: a dirty
+    // trigger looks for every collider whose broad-phase box touches its own
+    // box, a still one is found by a dirty collider's box touching the
+    // trigger's broad-phase box. The box test is symmetric, so one serves
+    // both directions of two triggers.
+    void PairUp(const LiveBox& x, const LiveBox& y) {
+        if (!(x.trigger || y.trigger) || !(x.dirty || y.dirty)) return;
+        const bool asX = x.trigger && b2TestOverlap(x.dirty ? y.fat : x.fat, x.dirty ? x.bounds : y.bounds);
+        const bool asY = y.trigger && b2TestOverlap(y.dirty ? x.fat : y.fat, y.dirty ? y.bounds : x.bounds);
+        if (!(asX || asY) || !Overlap(x.box, x.own, y.box, y.own)) return;
+        if (asX) fresh.push_back({{x.index, x.gen}, {y.index, y.gen}});
+        if (asY) fresh.push_back({{y.index, y.gen}, {x.index, x.gen}});
+    }
+
     // Overlaps change only where something moved or changed: pairs of two
     // colliders that both stood still keep last step's answer, and only the
-    // pairs of dirty colliders are tested again. The list comes out as a full
-    // rebuild would give it, ordered by trigger then other.
+    // pairs with a dirty collider are tested again. The list comes out as a
+    // full rebuild would give it, ordered by trigger then other.
+    //
+    // Candidate pairs come from one sweep over the bodies along X, each body
+    // standing for the union of its colliders' boxes, instead of a tree query
+    // per collider. A pair counts as a candidate exactly when the tree query
+    // would have returned it (a box against the other's broad-phase box), so
+    // the list is the same one, float for float.
     void UpdateTriggers() {
-        if (dirty.size() < colliders.size()) {
-            dirty.resize(colliders.size(), 1);
+        const std::size_t nc = colliders.size(), nb = bodies.size();
+        if (dirty.size() < nc) {
+            dirty.resize(nc, 1);
             anyDirty = true;
         }
         // A world asleep and untouched keeps every pair it had.
@@ -396,38 +486,91 @@ struct PhysicsWorld::Impl {
         kept.clear();
         for (const TriggerContact& p : triggers)
             if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
-        freshA.clear();
-        freshB.clear();
-        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
-            if (!dirty[i]) continue;
-            const ColliderSlot& c = colliders[i];
-            if (!Live(c)) continue;
-            const WorldBox cb = BoxOf(c);
-            Candidates(Bounds(cb, 0));
-            if (c.def.isTrigger) {
-                for (std::uint32_t o : scratch) {
-                    const ColliderSlot& other = colliders[o];
-                    if (!Pairable(c, other)) continue;
-                    if (Overlap(cb, BoxOf(other))) freshA.push_back({IdOf(i), IdOf(o)});
+
+        proxyOf.resize(nc, nullptr);
+        reach.resize(nb);
+        live.clear();
+        bool searched = false;
+        const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+        for (std::uint32_t b = 0; b < nb; ++b) {
+            const BodySlot& s = bodies[b];
+            Reach& r = reach[b];
+            r.first = static_cast<std::uint32_t>(live.size());
+            r.dirty = r.trigger = false;
+            r.isStatic = s.kind == BodyKind::Static;
+            if (s.alive && s.active) {
+                for (std::uint32_t i : s.colliders) {
+                    const ColliderSlot& c = colliders[i];
+                    if (!c.enabled) continue;
+                    if (!proxyOf[i] && !searched) {
+                        FindProxies();
+                        searched = true;
+                    }
+                    if (!proxyOf[i]) continue;  // an enabled body's fixtures always have one
+                    LiveBox& l = live.emplace_back();
+                    l.box = BoxOf(c);
+                    l.own = Own(l.box);
+                    l.bounds = Bounds(l.box, 0);
+                    l.fat = bp.GetFatAABB(proxyOf[i]->proxyId);
+                    l.index = i;
+                    l.gen = c.gen;
+                    l.trigger = c.def.isTrigger;
+                    l.dirty = dirty[i] != 0;
+                    b2AABB g = l.bounds;
+                    Grow(g, l.fat);
+                    if (live.size() - r.first > 1) {
+                        Grow(r.box, g);
+                    } else {
+                        r.box = g;
+                    }
+                    r.dirty = r.dirty || l.dirty;
+                    r.trigger = r.trigger || l.trigger;
                 }
             }
-            // Still triggers that this collider moved into (or out of).
-            for (std::uint32_t t : scratch) {
-                const ColliderSlot& trig = colliders[t];
-                if (dirty[t] || !trig.def.isTrigger || !Live(trig) || !Pairable(trig, c)) continue;
-                if (Overlap(BoxOf(trig), cb)) freshB.push_back({IdOf(t), IdOf(i)});
+            r.count = static_cast<std::uint32_t>(live.size()) - r.first;
+            if (r.count > 0 && !r.listed) order.push_back(b);
+            r.listed = r.count > 0;
+        }
+        std::erase_if(order, [&](std::uint32_t b) { return !reach[b].listed; });
+        // Bodies move little between steps: insertion sort on last step's order.
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const std::uint32_t b = order[k];
+            const float x = reach[b].box.lowerBound.x;
+            std::size_t j = k;
+            for (; j > 0 && reach[order[j - 1]].box.lowerBound.x > x; --j) order[j] = order[j - 1];
+            order[j] = b;
+        }
+
+        fresh.clear();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const Reach& ra = reach[order[k]];
+            for (std::size_t l = k + 1; l < order.size(); ++l) {
+                const Reach& rb = reach[order[l]];
+                if (rb.box.lowerBound.x > ra.box.upperBound.x) break;
+                if (!(ra.dirty || rb.dirty) || !(ra.trigger || rb.trigger) || (ra.isStatic && rb.isStatic)) continue;
+                if (rb.box.lowerBound.y > ra.box.upperBound.y || ra.box.lowerBound.y > rb.box.upperBound.y) continue;
+                for (std::uint32_t i = ra.first; i < ra.first + ra.count; ++i)
+                    for (std::uint32_t j = rb.first; j < rb.first + rb.count; ++j) PairUp(live[i], live[j]);
             }
         }
+
+        // Into trigger-then-other order: two stable counting passes, by
+        // other and then by trigger.
+        auto pass = [&](const std::vector<TriggerContact>& from, std::vector<TriggerContact>& to, auto key) {
+            start.assign(nc + 1, 0);
+            for (const TriggerContact& p : from) ++start[key(p) + 1];
+            for (std::size_t i = 0; i < nc; ++i) start[i + 1] += start[i];
+            to.resize(from.size());
+            for (const TriggerContact& p : from) to[start[key(p)]++] = p;
+        };
+        pass(fresh, placed, [](const TriggerContact& p) { return p.other.index; });
+        pass(placed, fresh, [](const TriggerContact& p) { return p.trigger.index; });
         auto before = [](const TriggerContact& a, const TriggerContact& b) {
             return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
                                                       : a.other.index < b.other.index;
         };
-        std::sort(freshB.begin(), freshB.end(), before);
-        merged.clear();
-        std::merge(kept.begin(), kept.end(), freshA.begin(), freshA.end(), std::back_inserter(merged), before);
         triggers.clear();
-        std::merge(merged.begin(), merged.end(), freshB.begin(), freshB.end(), std::back_inserter(triggers),
-                   before);
+        std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(triggers), before);
         std::fill(dirty.begin(), dirty.end(), 0);
         anyDirty = false;
     }
@@ -484,6 +627,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     m.MarkDirty(*s);
     for (std::uint32_t c : s->colliders) {
         Impl::ColliderSlot& cs = m.colliders[c];
+        m.ForgetProxy(c);
         cs.alive = false;
         cs.fixture = nullptr;
         cs.gen = Impl::NextGen(cs.gen);
@@ -561,6 +705,7 @@ ColliderId PhysicsWorld::AddBox(BodyId bodyId, const BoxDef& def) {
 
     Impl::ColliderSlot& c = m.colliders[index];
     c.fixture = s->body->CreateFixture(&fd);
+    m.ForgetProxy(index);
     c.body = bodyId.index;
     c.alive = true;
     c.enabled = true;
@@ -579,6 +724,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     m.WakeAround(*c);
     m.MarkDirty(id.index);
     s.body->DestroyFixture(c->fixture);
+    m.ForgetProxy(id.index);
     std::erase(s.colliders, id.index);
     c->fixture = nullptr;
     c->alive = false;

@@ -62,17 +62,39 @@ void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
     int base = static_cast<int>(vertices_.size());
     for (const Vertex& v : src->vertices)
         vertices_.push_back({{v.p.x, v.p.y}, ToSdl(v.c), {v.uv.x, v.uv.y}});
-    for (int i : src->indices) indices_.push_back(base + i);
+    // Untextured triangles opaque at every corner replace what lies under
+    // them: drawn without blending they come out the same, and a software
+    // rasteriser then skips the scratch image it blends each triangle
+    // through. Ones transparent at every corner change nothing.
+    const std::vector<int>& idx = src->indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        bool opaque = !texture, clear = !texture;
+        for (size_t k = 0; k < 3; ++k) {
+            const Uint8 a = vertices_[static_cast<size_t>(base + idx[t + k])].color.a;
+            opaque = opaque && a == 255;
+            clear = clear && a == 0;
+        }
+        if (clear) continue;
+        if (opaque != opaque_ && !indices_.empty()) DrawRun();
+        opaque_ = opaque;
+        for (size_t k = 0; k < 3; ++k) indices_.push_back(base + idx[t + k]);
+    }
 }
 
-void Batch::Flush() {
+void Batch::DrawRun() {
     if (!indices_.empty() && renderer_) {
+        if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
+        if (!texture_ && opaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    vertices_.clear();
     indices_.clear();
+}
+
+void Batch::Flush() {
+    DrawRun();
+    vertices_.clear();
     texture_ = nullptr;
 }
 

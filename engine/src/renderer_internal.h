@@ -42,10 +42,13 @@ public:
 
 private:
     static constexpr float kMargin = 64;
+    /// Draws the triangles gathered since the last run, keeping the vertices.
+    void DrawRun();
     SDL_Renderer* renderer_ = nullptr;
     float width_ = 0, height_ = 0;
     Mesh clipped_;
     SDL_Texture* texture_ = nullptr;
+    bool opaque_ = false;  // the run in indices_ is drawn without blending
     bool clipOn_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;

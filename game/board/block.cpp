@@ -66,6 +66,7 @@ void Block::OnInit(int i, bool withCoin) {
     // otherwise repaint the new number.
     if (Renderer) Tweens().KillTarget(&Renderer->color);
     isMatching = false;
+    pinned = false;
     SetColliders(false);
     Rig->SetVelocity({0, 0, 0});
     matchBlock = nullptr;
@@ -101,6 +102,12 @@ void Block::SetShooting(bool shooting) {
 
 void Block::Update() {
     if (!Rig) return;
+    if (pinned && isMatching) {
+        // What the pile pressed into it in the last step goes, not into the
+        // next one: it is put back in its place by its slide every frame.
+        Rig->SetVelocity({0, 0, 0});
+        Rig->SetAngularVelocity(0);
+    }
     const Vec3 v = Rig->velocity();
     const bool fast = v.x * v.x + v.y * v.y >= kBulletSpeed * kBulletSpeed;
     if (g_shotInPlay == this && !isShooting && !fast) g_shotInPlay = nullptr;
@@ -142,8 +149,19 @@ void Block::OnMatch(bool canRemeainCollider) {
     // The pair keeps its number and colour while it slides together: a cube
     // is never blank. The new cube's pop is what marks the change.
     isMatching = true;
-    if (!canRemeainCollider) SetColliders(false);
-    SetHeld();
+    pinned = canRemeainCollider;
+    if (!canRemeainCollider) {
+        SetColliders(false);
+        SetHeld();
+        return;
+    }
+    // The cube that stays bears the pile above it while its partner slides
+    // in, and its slide keeps it in its place. It stays a body of its own
+    // weight: held, it would be immovable, and a neighbour it was pressed a
+    // little into (a shove, a heavy pile) would be ploughed aside against
+    // the floor or a wall instead of easing out.
+    Rig->SetVelocity({0, 0, 0});
+    Rig->SetAngularVelocity(0);
 }
 
 void Block::OnInitAfterMatch(Vec3 angle) {
@@ -184,8 +202,14 @@ void Block::TranformBack() {
 void Block::Terminate(float delay) {
     CollectCoin();
     isMatching = true;
-    // Its trigger stays on until the explosion: off the pairing list now, or a
-    // neighbour could still merge with a cube that is already gone.
+    // Off the board, it waits for its burst where it is, and nothing meets it
+    // any more: solid, it would still be shoved and shove, and a shot let go
+    // into the place of one (the top of a column a continue clears) would be
+    // thrown out of the pit by the overlap.
+    SetColliders(false);
+    SetHeld();
+    // Off the pairing list now too, or a neighbour could still merge with a
+    // cube that is already gone.
     GameManager::instance()->ForgetBlock(this);
     Tweens().DelayedCall(
         delay,

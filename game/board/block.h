@@ -82,6 +82,8 @@ private:
     int index = 0;
     Block* matchBlock = nullptr;
     bool isMatching = false;
+    // The merging cube that keeps its place and its colliders.
+    bool pinned = false;
     bool canShoot = false;
     bool isShooting = false;
     bool hasCoin = false;

@@ -9,14 +9,30 @@ here="$root/scripts/web"
 source "$here/env.sh"
 jobs="${WEB_JOBS:-6}"
 
-prefix="${WEB_DEPS_PREFIX:-$(bash "$here/deps.sh" | tail -n1)}"
+if [ -n "${WEB_DEPS_PREFIX:-}" ]; then
+  prefix="$WEB_DEPS_PREFIX"
+else
+  # One build of the libraries at a time: two builds of one cache would
+  # clear each other's work.
+  cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/pellix"
+  mkdir -p "$cache_root"
+  exec 8>"$cache_root/web-deps.lock"
+  if ! flock -n 8; then
+    echo "web: another build is making the libraries ($cache_root); waiting for it" >&2
+    flock 8
+  fi
+  prefix="$(bash "$here/deps.sh" | tail -n1)"
+  exec 8>&-
+fi
 out="$root/build/web"
 work="$root/build/web-cmake"
 
-# The sounds are rendered by the desktop build's tool, as for the window.
-echo "web: rendering the sounds" >&2
-cmake --preset release >/dev/null
-cmake --build --preset release --target pellix_sounds -j "$jobs" >/dev/null
+# The sounds are rendered by the desktop build's tool, as for the window, in
+# the desktop build of PRESET (the Makefile's).
+preset="${PRESET:-release}"
+echo "web: rendering the sounds (the $preset build's pellix_sounds)" >&2
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target pellix_sounds -j "$jobs" >/dev/null
 
 echo "web: compiling the game" >&2
 emcmake cmake -S "$root" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -33,7 +49,7 @@ rm -rf "$stage" "$out"
 mkdir -p "$stage/assets/fonts" "$out"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   "$stage/assets/fonts/"
-cp -r "$root/build/release/assets/Sounds" "$stage/assets/"
+cp -r "$root/build/$preset/assets/Sounds" "$stage/assets/"
 python3 /usr/share/emscripten/tools/file_packager.py "$out/pellix.data" --preload "$stage/assets@/assets" \
   --js-output="$out/pellix-data.js" 2>&1 >/dev/null | { grep -v "FORCE_FILESYSTEM" >&2 || true; }
 cp "$work/app/pellix_web.js" "$work/app/pellix_web.wasm" "$out/"

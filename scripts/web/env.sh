@@ -3,24 +3,8 @@
 
 web_fail() { printf 'web: %s\n' "$*" >&2; exit 1; }
 
-web_missing_deb_src() {
-  cat >&2 <<MSG
-web: apt cannot find the source package '$1'.
-The web build compiles its libraries from the Debian source packages, which
-needs a deb-src entry for this machine's Debian sources. As root, add:
-
-  cat > /etc/apt/sources.list.d/debian-src.sources <<'SRC'
-  Types: deb-src
-  URIs: http://deb.debian.org/debian
-  Suites: $(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}") $(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")-updates
-  Components: main
-  Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-  SRC
-  apt-get update
-
-then run the command again.
-MSG
-}
+# shellcheck source=sources.sh
+source "$(dirname "${BASH_SOURCE[0]}")/sources.sh"
 
 for tool in emcc emcmake dpkg-source tclsh ninja; do
   command -v "$tool" >/dev/null 2>&1 ||

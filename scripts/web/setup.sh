@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the web build and its browser test need, and
-# checks that the libraries' source packages can be had.
+# makes sure that the libraries' source packages can be had.
 set -euo pipefail
 
 packages=(emscripten tcl ninja-build dpkg-dev chromium nodejs)
@@ -19,6 +19,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq || echo "web setup: apt-get update failed; trying with the package lists I have" >&2
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || {
     echo "web setup: installing ${missing[*]} failed; see the messages above" >&2; exit 1; }
 fi
@@ -26,7 +27,14 @@ fi
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=env.sh
 source "$here/env.sh"
-if ! apt-get source --print-uris libsdl2 2>/dev/null | grep -q '\.dsc'; then
-  web_missing_deb_src libsdl2
-  exit 1
+# The libraries are built from Debian's source packages. Root (as CI runs)
+# adds the deb-src entries of the machine's own Debian archives; anyone else
+# is told exactly what to add.
+if ! web_has_source libsdl2; then
+  if [ "$(id -u)" -eq 0 ]; then
+    web_add_debian_src libsdl2 || exit 1
+  else
+    web_missing_deb_src libsdl2
+    exit 1
+  fi
 fi

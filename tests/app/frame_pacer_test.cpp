@@ -38,21 +38,29 @@ TEST(FramePacerTest, DrawsWhatChangedAndNothingMore) {
 
     Draw twinkle = p.Decide(Frame(1, 10, {kPanel, kBigStar}), 30.016);
     ASSERT_EQ(twinkle.kind, Draw::Region) << "the star grew";
-    EXPECT_EQ(twinkle.region.x, 90);
-    EXPECT_EQ(twinkle.region.w, 60) << "its old place and its new one";
+    ASSERT_EQ(twinkle.count, 1);
+    EXPECT_EQ(twinkle.regions[0].x, 90);
+    EXPECT_EQ(twinkle.regions[0].w, 60) << "its old place and its new one";
 
     Draw gone = p.Decide(Frame(1, 10, {kPanel}), 30.033);
     ASSERT_EQ(gone.kind, Draw::Region) << "the star went out";
-    EXPECT_EQ(gone.region.y, 190);
+    ASSERT_EQ(gone.count, 1);
+    EXPECT_EQ(gone.regions[0].y, 190);
 
     Draw two = p.Decide(Frame(1, 10, {kPanel, kStar, kCounter}), 30.05);
-    ASSERT_EQ(two.kind, Draw::Region) << "a star and the counter came";
-    EXPECT_EQ(two.region.x, 100);
-    EXPECT_EQ(two.region.x + two.region.w, 500);
+    ASSERT_EQ(two.kind, Draw::Region) << "a star and the counter came, far apart";
+    ASSERT_EQ(two.count, 2);
+    EXPECT_EQ(two.regions[0].x, 100);
+    EXPECT_EQ(two.regions[1].x, 400);
 
-    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, kStar, kCounter, kOffScreen}), 30.06).kind, Draw::None)
+    const Item kCounter2{6, {400, 20, 100, 50}}, kStar2{7, {100, 200, 40, 40}};
+    Draw both = p.Decide(Frame(1, 10, {kPanel, kStar2, kCounter2}), 30.055);
+    ASSERT_EQ(both.kind, Draw::Region) << "both changed in place, the panel between them did not";
+    EXPECT_EQ(both.count, 2);
+
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, kStar2, kCounter2, kOffScreen}), 30.06).kind, Draw::None)
         << "nothing of it on screen";
-    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, kStar, kCounter, kOffScreen}), 30.07).kind, Draw::None);
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, kStar2, kCounter2, kOffScreen}), 30.07).kind, Draw::None);
 
     EXPECT_EQ(p.Decide(Frame(1, 10, {kStar}), 30.1).kind, Draw::Whole) << "the panel went: most of the screen";
     EXPECT_EQ(p.Decide(Frame(2, 10, {kStar}), 30.2).kind, Draw::Whole) << "a cube moved";

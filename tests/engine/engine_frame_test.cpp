@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
@@ -17,6 +19,22 @@ struct TriggerCounter : Component {
         ++calls;
         others.push_back(other.gameObject().name());
     }
+};
+
+// Switches `target` off the first time the trigger meets it.
+struct SwitchOff : Component {
+    Collider* target = nullptr;
+    void OnTriggerStay(Collider& other) override {
+        if (&other != target) return;
+        target = nullptr;
+        other.SetEnabled(false);
+    }
+};
+
+struct Seen : Component {
+    std::vector<const Collider*> others;
+    void OnTriggerStay(Collider& other) override { others.push_back(&other); }
+    long Count(const Collider* c) const { return std::count(others.begin(), others.end(), c); }
 };
 
 class EngineFrameTest : public ::testing::Test {
@@ -80,6 +98,52 @@ TEST_F(EngineFrameTest, TriggerStayReachesComponentsEveryStepUntilColliderIsDisa
         if (auto* bc = dynamic_cast<BoxCollider*>(c.get()); bc && bc->isTrigger) bc->SetEnabled(false);
     Frames(5);
     EXPECT_EQ(counter->calls, 0);
+}
+
+// Every overlapping pair reaches the trigger's handlers once a step, in the
+// same order each step; a collider that one handler switches off reaches no
+// later handler, and a teleported body is met, or left, on the next step.
+TEST_F(EngineFrameTest, TriggerPairsReachHandlersOnceAStepAndFollowSwitchesAndTeleports) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, false, false);
+    floor->GetComponent<BoxCollider>()->size = {10, 1, 1};
+    GameObject* a = Box("a", {0, 0.5f, 0}, true, true);
+    GameObject* b = Box("b", {1.02f, 0.5f, 0}, true, true);
+    GameObject* c = Box("c", {-1.02f, 0.5f, 0}, true, false);
+    auto* off = a->AddComponent<SwitchOff>();
+    auto* seen = a->AddComponent<Seen>();
+    const Collider* floorBox = floor->GetComponent<BoxCollider>();
+    Collider* bSolid = b->GetComponent<BoxCollider>();
+    const Collider* bTrigger = nullptr;
+    for (auto& comp : b->components())
+        if (auto* bc = dynamic_cast<BoxCollider*>(comp.get()); bc && bc->isTrigger) bTrigger = bc;
+    const Collider* cSolid = c->GetComponent<BoxCollider>();
+
+    Frames(3);
+    ASSERT_EQ(seen->others.size(), 12u) << "floor, b's two boxes and c's, every step";
+    for (const Collider* x : {floorBox, static_cast<const Collider*>(bSolid), bTrigger, cSolid})
+        EXPECT_EQ(seen->Count(x), 3);
+    EXPECT_TRUE(std::equal(seen->others.begin(), seen->others.begin() + 4, seen->others.begin() + 4));
+    EXPECT_TRUE(std::equal(seen->others.begin(), seen->others.begin() + 4, seen->others.begin() + 8));
+
+    seen->others.clear();
+    off->target = bSolid;
+    Frames(3);
+    EXPECT_FALSE(bSolid->enabled());
+    EXPECT_EQ(seen->Count(bSolid), 0) << "switched off by the handler before it in the same step";
+    EXPECT_EQ(seen->others.size(), 9u);
+
+    bSolid->SetEnabled(true);
+    c->transform().SetPosition({-4, 0.5f, 0});
+    seen->others.clear();
+    Frames(1);
+    EXPECT_EQ(seen->Count(bSolid), 1);
+    EXPECT_EQ(seen->Count(cSolid), 0) << "teleported away";
+
+    c->transform().SetPosition({-1.02f, 0.5f, 0});
+    seen->others.clear();
+    Frames(1);
+    EXPECT_EQ(seen->Count(cSolid), 1) << "teleported back";
+    EXPECT_EQ(seen->others.size(), 4u);
 }
 
 TEST_F(EngineFrameTest, RealClockTweensRunWhileGameClockOnesAndRoutinesWait) {

@@ -784,3 +784,30 @@ TEST_F(RendererTest, ARedrawnRegionMatchesTheWholeFrameAndLeavesTheRestAlone) {
     before.Draw(*r);
     EXPECT_EQ(afterDrop, Pixels(*r, kW, kH));
 }
+
+// Opaque triangles are drawn without blending and fully transparent ones not
+// at all; neither may change what ends on top.
+TEST_F(RendererTest, OpaqueAndTranslucentShapesStillDrawInCallOrder) {
+    auto box = [&](Rect rc, Color c) {
+        UiRectDraw d;
+        d.rect = rc;
+        d.color = c;
+        r->DrawUiRect(d);
+    };
+    r->BeginFrame(kSky, kSky);
+    box({40, 40, 200, 200}, kRed.WithAlpha(0.5f));
+    box({80, 80, 200, 200}, kGreen);                   // over the red, opaque
+    box({120, 120, 200, 200}, Color(0, 0, 1, 0.5f));   // over the green, half
+    box({0, 0, kW, kH}, Color(1, 1, 1, 0));            // nothing at all
+    r->EndFrame();
+    auto mix = [](Color top, Color under) {
+        return Color(top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+                     top.b * top.a + under.b * (1 - top.a));
+    };
+    EXPECT_LT(Diff(r->PixelAt(60, 60), mix(kRed.WithAlpha(0.5f), kSky)), 0.02f);
+    EXPECT_LT(Diff(r->PixelAt(100, 100), kGreen), 0.01f) << "the opaque box covers the red";
+    EXPECT_LT(Diff(r->PixelAt(200, 200), mix(Color(0, 0, 1, 0.5f), kGreen)), 0.02f)
+        << "the half-blue one lies over the green";
+    EXPECT_LT(Diff(r->PixelAt(300, 300), mix(Color(0, 0, 1, 0.5f), kSky)), 0.02f);
+    EXPECT_LT(Diff(r->PixelAt(kW - 3, 5), kSky), 0.01f);
+}

@@ -3,7 +3,8 @@
 // game does with nothing behind it.
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,11 @@ namespace pellix::testing {
 
 class FakeServices : public Services {
 public:
+    // Out of line with the event list, so that the tests that never read an
+    // event need not compile the JSON library.
+    FakeServices();
+    ~FakeServices() override;
+
     std::function<void()> adsInit;
     int adsInitCalls = 0;
     std::function<void(AdResult, const std::string&)> showRewardVideo;
@@ -50,9 +56,7 @@ public:
         return timeBetween2IntersGeneral ? timeBetween2IntersGeneral()
                                          : Services::TimeBetween2IntersGeneral();
     }
-    void TrackEvent(const std::string& name, const EventParams& params) override {
-        events.emplace_back(name, params);
-    }
+    void TrackEvent(const std::string& name, const EventParams& params) override;
     void PostBestScore(double score) override {
         if (postBestScore) postBestScore(score);
     }
@@ -64,12 +68,7 @@ public:
     }
 
     /// Installs a fresh one and hands it back; it lives until the next install.
-    static FakeServices& Install() {
-        auto owned = std::make_unique<FakeServices>();
-        FakeServices& f = *owned;
-        Services::Install(std::move(owned));
-        return f;
-    }
+    static FakeServices& Install();
 };
 
 }  // namespace pellix::testing

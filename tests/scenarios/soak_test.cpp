@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/time.h"
 #include "tools/aim_policy.h"
 
 using namespace pellix;
@@ -93,8 +94,10 @@ TEST_F(SoakTest, SeededGamesKeepTheBoardSound) {
                         if (a->Index() != b->Index() || a->IsShooting() || b->IsShooting()) continue;
                         bool faceToFace = (std::fabs(d.x) < 1.01f && std::fabs(d.y) < 0.5f) ||
                                           (std::fabs(d.y) < 1.01f && std::fabs(d.x) < 0.5f);
+                        // A prompt that stops the game's time (the compliment for a
+                        // new highest number) holds every merge until it closes.
                         int& n = touchingEqual[{a, b}];
-                        n = faceToFace ? n + 1 : 0;
+                        if (engine::Time::timeScale() > 0) n = faceToFace ? n + 1 : 0;
                         ASSERT_LT(n, 30) << "seed " << seed << ": two equal cubes touch without merging";
                     }
             }

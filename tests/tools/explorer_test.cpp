@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/launch.h"
 #include "app/replay_runner.h"
 #include "app/state_dump.h"
 #include "engine/log.h"
@@ -100,7 +101,7 @@ TEST(ExplorerTest, APlantedFaultStopsTheRunUnderItsInvariant) {
 // pop-up and tap every button): nothing breaks, and the coverage holds.
 TEST(ExplorerTest, TheCiSeedsEnterEveryPopupAndBreakNothing) {
     explore::Coverage all;
-    for (std::uint64_t seed : {1u, 6u, 9u, 16u}) {
+    for (std::uint64_t seed : {1u, 6u, 7u, 9u}) {
         explore::Options o;
         o.seed = seed;
         o.steps = 2000;
@@ -135,7 +136,7 @@ TEST(ExplorerTest, ItsLastLaunchReplaysToTheSameState) {
     std::ostringstream sink;
     GameOptions options;
     options.gameServices = true;
-    int status = ReplayRunner::Run(*replay, options, "", {}, sink, sink, explore::ServicesFor,
+    int status = ReplayRunner::Run(*replay, options, "", {}, sink, sink, RecordedGameServices,
                                    [&](GameApp& app) {
                                        nlohmann::ordered_json end = DumpState(app);
                                        for (const char* k : {"realtime", "sounds", "haptics"}) end.erase(k);

@@ -1,14 +1,60 @@
 // A small DevTools-protocol client for Debian's Chromium: the protocol runs
 // over the pipe Chromium opens on file descriptors 3 and 4
 // (--remote-debugging-pipe), so no socket library is needed.
+//
+// Chromium runs in a process group of its own, and every way out of the
+// test (a failure, a time-out, Ctrl-C, a signal) kills that whole group, so
+// that no browser process outlives the test.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+/// How long one protocol command may go unanswered.
+export const COMMAND_TIMEOUT_MS = 30000;
+
+const live = new Set();
+
+/// Kills what is left of every browser at once: for the process's own exit
+/// and its signals, where nothing can be awaited.
+export function killAllBrowsers() {
+  for (const b of live) b.kill();
+}
+process.on('exit', killAllBrowsers);
+for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143], ['SIGHUP', 129]]) {
+  process.on(signal, () => {
+    console.log(`not ok - stopped by ${signal}`);
+    killAllBrowsers();
+    process.exit(code);
+  });
+}
+
+/// The processes of group `pgid` that still run (a zombie waiting for its
+/// reaper runs no more), from /proc where there is one.
+export function groupMembers(pgid) {
+  if (!existsSync('/proc/self/stat')) {
+    try {
+      process.kill(-pgid, 0);
+      return [pgid];
+    } catch (e) {
+      return e.code === 'EPERM' ? [pgid] : [];
+    }
+  }
+  const members = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try { stat = readFileSync(`/proc/${entry}/stat`, 'utf8'); } catch { continue; }
+    // "pid (comm) state ppid pgrp ...": comm may hold spaces and brackets.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(fields[2]) === pgid && fields[0] !== 'Z') members.push(Number(entry));
+  }
+  return members;
+}
+
 export class Browser {
-  static async launch({ binary = process.env.CHROMIUM || 'chromium', args = [] } = {}) {
+  static async launch({ binary = process.env.CHROMIUM || 'chromium', args = [], timeoutMs = COMMAND_TIMEOUT_MS } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'pellix-chromium-'));
     const proc = spawn(binary, [
       '--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
@@ -18,15 +64,23 @@ export class Browser {
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows',
       `--user-data-dir=${profile}`, ...args, 'about:blank',
-    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-    const browser = new Browser(proc, profile);
-    await browser.send('Browser.getVersion');
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+    const browser = new Browser(proc, profile, binary);
+    try {
+      await browser.send('Browser.getVersion', {}, undefined, { timeoutMs });
+    } catch (e) {
+      await browser.close();
+      throw new Error(`chromium ('${binary}') did not start: ${e.message}` +
+        (browser.stderr ? `\nits last words: ${browser.stderr.slice(-800)}` : ''));
+    }
     return browser;
   }
 
-  constructor(proc, profile) {
+  constructor(proc, profile, binary) {
     this.proc = proc;
     this.profile = profile;
+    this.binary = binary;
+    live.add(this);
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
@@ -43,12 +97,18 @@ export class Browser {
       }
     });
     proc.stderr.on('data', (d) => { this.stderr = (this.stderr + d).slice(-4000); });
-    proc.on('exit', (code) => {
+    // A pipe whose far end is gone says so here, not as an uncaught error.
+    for (const fd of [3, 4]) proc.stdio[fd].on('error', () => {});
+    const gone = (why) => {
       this.exited = true;
-      for (const { reject } of this.pending.values())
-        reject(new Error(`chromium exited (${code}): ${this.stderr.slice(-800)}`));
+      for (const { reject, timer } of this.pending.values()) {
+        clearTimeout(timer);
+        reject(new Error(why));
+      }
       this.pending.clear();
-    });
+    };
+    proc.on('error', (e) => gone(`cannot run '${binary}' (${e.code || e.message}): run 'make web-setup', or set CHROMIUM`));
+    proc.on('exit', (code, signal) => gone(`chromium exited (${signal || code}): ${this.stderr.slice(-800)}`));
   }
 
   dispatch(message) {
@@ -63,13 +123,22 @@ export class Browser {
     for (const l of this.listeners) l(message);
   }
 
-  send(method, params = {}, sessionId = undefined) {
-    if (this.exited) return Promise.reject(new Error('chromium is gone'));
+  /// The answer to one command; fails when chromium has not answered within
+  /// `timeoutMs`, or is gone.
+  send(method, params = {}, sessionId = undefined, { timeoutMs = COMMAND_TIMEOUT_MS } = {}) {
+    if (this.exited) return Promise.reject(new Error(`${method}: chromium is gone`));
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
-    this.proc.stdio[3].write(JSON.stringify(message) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`${method}: no answer from chromium within ${timeoutMs} ms`));
+      }, timeoutMs);
+      const settle = (f) => (v) => { clearTimeout(timer); f(v); };
+      this.pending.set(id, { resolve: settle(resolve), reject: settle(reject), method, timer });
+      this.proc.stdio[3].write(JSON.stringify(message) + '\0');
+    });
   }
 
   on(listener) { this.listeners.push(listener); }
@@ -80,15 +149,31 @@ export class Browser {
     return new Page(this, sessionId, targetId);
   }
 
-  async close() {
-    if (!this.exited) {
-      const gone = new Promise((r) => this.proc.once('exit', r));
-      this.send('Browser.close').catch(() => {});
-      const timer = setTimeout(() => this.proc.kill('SIGKILL'), 5000);
-      await gone;
-      clearTimeout(timer);
+  /// Kills the browser's whole process group at once, and removes its profile.
+  kill() {
+    if (this.proc.pid !== undefined) {
+      try { process.kill(-this.proc.pid, 'SIGKILL'); } catch { /* already gone */ }
     }
     rmSync(this.profile, { recursive: true, force: true });
+    live.delete(this);
+  }
+
+  /// Closes the browser as a user would, then kills whatever of its process
+  /// group is left; throws when some of it would not go.
+  async close() {
+    if (!this.exited && this.proc.pid !== undefined) {
+      const gone = new Promise((r) => this.proc.once('exit', r));
+      this.send('Browser.close', {}, undefined, { timeoutMs: 5000 }).catch(() => {});
+      await Promise.race([gone, sleep(5000)]);
+    }
+    const pid = this.proc.pid;
+    this.kill();
+    if (pid === undefined) return;
+    for (let waited = 0; groupMembers(pid).length > 0; waited += 50) {
+      if (waited >= 5000)
+        throw new Error(`chromium's processes ${groupMembers(pid).join(' ')} are still there after SIGKILL`);
+      await sleep(50);
+    }
   }
 }
 
@@ -137,20 +222,28 @@ export class Page {
     await this.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   }
 
+  /// Once the page has drawn two more frames: the game has had a whole frame
+  /// of its own since the call, however slowly a loaded machine draws.
+  async frames() {
+    await this.eval('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+  }
+
   async tap(x, y) {
     await this.touch('touchStart', x, y);
-    await sleep(60);
+    await Promise.all([sleep(60), this.frames()]);
     await this.touch('touchEnd', x, y);
   }
 
-  /// A finger drag from (x0, y0) to (x1, y1) in `steps` moves, then release.
+  /// A finger drag from (x0, y0) to (x1, y1) in `steps` moves, then release:
+  /// the game sees the finger down and at its last place in frames of their own.
   async drag(x0, y0, x1, y1, { steps = 8, stepMs = 16 } = {}) {
     await this.touch('touchStart', x0, y0);
+    await this.frames();
     for (let i = 1; i <= steps; i++) {
       await sleep(stepMs);
       await this.touch('touchMove', x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps);
     }
-    await sleep(stepMs);
+    await Promise.all([sleep(stepMs), this.frames()]);
     await this.touch('touchEnd', x1, y1);
   }
 

@@ -4,12 +4,16 @@
 //
 //   node tests/web/web_test.mjs [--dir build/web] [--shots DIR] [--measure]
 //
-// Exits 0 when every check passes; prints one line per check.
+// Prints one line per check and closes with "web: N passed, N failed"
+// (", N skipped": the checks after a failure, which build on it). Exits 0
+// when every check passes. Every wait has a deadline that says what it
+// waited for; WEB_TEST_TIMEOUT (seconds, default 900) bounds the whole run,
+// and however it ends, Chromium goes with it.
 
 import { createServer } from 'node:http';
-import { readFile, writeFile, mkdir } from 'node:fs/promises';
+import { access, readFile, writeFile, mkdir } from 'node:fs/promises';
 import { extname, join, resolve, normalize } from 'node:path';
-import { Browser, sleep } from './cdp.mjs';
+import { Browser, killAllBrowsers, sleep } from './cdp.mjs';
 
 const args = process.argv.slice(2);
 const opt = (name, fallback) => {
@@ -30,6 +34,8 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml', '.png': 'image/png' };
 
+/// A server on a port the system picks, so that nothing else listening here
+/// is in the way.
 function serve(dir) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -43,21 +49,56 @@ function serve(dir) {
       res.writeHead(404).end();
     }
   });
-  return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
+  return new Promise((r, reject) => {
+    server.once('error', (e) => reject(new Error(`the test's server cannot listen on 127.0.0.1: ${e.message}`)));
+    server.listen(0, '127.0.0.1', () => r(server));
+  });
 }
 
-const results = [];
+/// The checks in their order, each named once here, so that those a failure
+/// leaves out are counted.
+const CHECKS = [
+  'the loading screen passes to the game',
+  'rewarded videos on the home screen earn coins',
+  'PLAY is a tap',
+  'a drag and release shoots the cube',
+  'two equal cubes merge',
+  'the hammer smashes the cube under the finger',
+  'a purchase right before the tab closes is kept',
+  'the next visit has the coins and boosters of the purchase',
+  'closing the tab is the background: the unfinished board is stored',
+  'after the first load it plays offline',
+];
+/// The most one check may take, however its own waits add up.
+const CHECK_TIMEOUT_MS = 180000;
+const tally = { passed: 0, failed: 0 };
+
 async function check(name, body) {
+  if (!CHECKS.includes(name)) throw new Error(`the check '${name}' is not in CHECKS`);
   const start = Date.now();
+  let timer;
   try {
-    const note = await body();
-    results.push(true);
+    const overdue = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`the check took more than ${CHECK_TIMEOUT_MS / 1000} s`)),
+        CHECK_TIMEOUT_MS);
+    });
+    const note = await Promise.race([body(), overdue]);
+    tally.passed++;
     console.log(`ok - ${name} (${Date.now() - start} ms)${note ? ': ' + note : ''}`);
   } catch (e) {
-    results.push(false);
+    tally.failed++;
     console.log(`not ok - ${name}: ${e.message}`);
+    e.reported = true;
     throw e;
+  } finally {
+    clearTimeout(timer);
   }
+}
+
+/// The closing line, for a person and for CI alike.
+function summary() {
+  const skipped = CHECKS.length - tally.passed - tally.failed;
+  return `web: ${tally.passed} passed, ${tally.failed} failed${skipped > 0 ? `, ${skipped} skipped` : ''}`;
 }
 
 const state = (page) => page.eval('window.pellix && window.pellix.state && pellix.state()');
@@ -109,13 +150,18 @@ async function playUntilScore(page, shots = 40) {
 }
 
 async function main() {
+  for (const file of ['index.html', 'pellix_web.js', 'pellix_web.wasm', 'pellix.data', 'sw.js'])
+    await access(join(root, file)).catch(() => {
+      throw new Error(`${join(root, file)} is missing: build the page first ('make web-build')`);
+    });
   const server = await serve(root);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const url = `${origin}/?seed=${SEED}&ads=${encodeURIComponent(ADS)}`;
-  const browser = await Browser.launch();
-  const page = await browser.newPage();
+  let browser, page;
   const figures = {};
   try {
+    browser = await Browser.launch();
+    page = await browser.newPage();
     await page.send('Runtime.enable');
     await page.send('Page.enable');
     await page.send('Emulation.setDeviceMetricsOverride', PHONE);
@@ -288,19 +334,42 @@ async function main() {
       return `frame ${s.frame}`;
     });
   } catch (e) {
-    if (shots && !page.browser.exited) {
+    if (shots && page && !browser.exited) {
       await mkdir(shots, { recursive: true });
-      await writeFile(join(shots, 'web_failure.png'), await page.screenshot().catch(() => Buffer.alloc(0)));
+      const picture = await page.screenshot().catch(() => null);
+      if (picture) await writeFile(join(shots, 'web_failure.png'), picture);
     }
     throw e;
   } finally {
-    if (page.errors.length) console.log(`page errors:\n  ${page.errors.join('\n  ')}`);
-    await browser.close();
+    if (page && page.errors.length) console.log(`page errors:\n  ${page.errors.join('\n  ')}`);
     server.close();
+    server.closeAllConnections();
+    if (browser) await browser.close();
   }
 }
 
+const TOTAL_TIMEOUT_S = Number(process.env.WEB_TEST_TIMEOUT || 900);
+let summarized = false;
+const finish = (code) => {
+  summarized = true;
+  console.log(summary());
+  killAllBrowsers();
+  process.exit(code);
+};
+// Stopped by a signal: the line still closes the run.
+process.on('exit', () => { if (!summarized) console.log(summary()); });
+setTimeout(() => {
+  console.log(`not ok - the browser test did not finish within ${TOTAL_TIMEOUT_S} s (WEB_TEST_TIMEOUT)`);
+  tally.failed++;
+  finish(1);
+}, TOTAL_TIMEOUT_S * 1000);
 main().then(
-  () => { console.log(`${results.length} checks passed`); process.exit(0); },
-  (e) => { if (!results.includes(false)) console.log(`not ok - ${e.stack || e}`); process.exit(1); },
+  () => finish(0),
+  (e) => {
+    if (!e.reported) {
+      console.log(`not ok - ${e.message}`);
+      tally.failed++;
+    }
+    finish(1);
+  },
 );

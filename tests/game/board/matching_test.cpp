@@ -223,3 +223,30 @@ TEST_F(MatchingTest, TopOfTheRangeKeepsScoreAndBoardFinite) {
     std::string why;
     EXPECT_TRUE(GameManager::ParseSnapshot(GameData::GetGameData(), back, why)) << why;
 }
+
+// The cube a merge keeps in place may have been pressed a little into the
+// cube under it (a shove, a heavy pile). While its partner slides in, the
+// cube under it eases out the way a cube of its weight allows; it is not
+// ploughed aside along the floor.
+TEST_F(MatchingTest, CubeUnderAMergeIsNotPloughedAside) {
+    struct Press {
+        float offset, sink, tilt;  // of the staying cube over the one under it
+    };
+    for (const Press& p : {Press{0.33f, 0.08f, -3}, Press{0.33f, 0.08f, -1}, Press{0.33f, 0.08f, 1},
+                           Press{0.33f, 0.08f, 3}, Press{0.03f, 0.06f, 3}}) {
+        SCOPED_TRACE(::testing::Message() << "offset " << p.offset << " sink " << p.sink << " tilt " << p.tilt);
+        Boot();
+        gm->Play();
+        Frames(20);
+        gm->RestoreBlock({-2.1f, 0.5f, 0}, {0, 0, 0}, 7);
+        gm->RestoreBlock({-1.08f, 0.5f, 0}, {0, 0, 0}, 5);
+        gm->RestoreBlock({-1.08f + p.offset, 1.5f - p.sink, 0}, {0, 0, p.tilt}, 2);
+        gm->RestoreBlock({-0.03f, 1.5f, 0}, {0, 0, 0}, 2);
+        gm->RestoreBlock({0.0f, 0.5f, 0}, {0, 0, 0}, 8);
+        Block* under = gm->Blocks()[1];
+        const float x0 = under->transform().position().x;
+        Seconds(1);
+        EXPECT_EQ(gm->Blocks().size(), 4u) << "the pair merged";
+        EXPECT_NEAR(under->transform().position().x, x0, 0.03f);
+    }
+}

@@ -1,5 +1,7 @@
 #include "board_fixture.h"
 
+#include <cmath>
+
 #include "engine/preferences.h"
 #include "engine/time.h"
 #include "game/persistence/game_data.h"
@@ -169,4 +171,26 @@ TEST_F(PressureTest, CubeLeftAloneAfterItsSupportGoesFallsDown) {
     gm->TerminateBlock(gm->Blocks()[0]);
     Seconds(2);
     EXPECT_NEAR(top->transform().position().y, 0.5f, 0.05f) << "no cube hovers where its support was";
+}
+
+// Cubes taken off the board burst a tenth of a second apart. One still
+// waiting stays where it was and meets nothing: a shot let go into its place
+// (the top of a column a continue clears reaches the waiting cube) used to
+// be thrown out of the pit by the overlap.
+TEST_F(PressureTest, CubeWaitingToBurstStaysAndMeetsNothing) {
+    for (float x : {0.0f, 1.02f, 2.04f}) gm->RestoreBlock({x, 0.5f, 0}, {0, 0, 0}, 3);
+    gm->RestoreBlock({-1.94f, 9.07f, 0}, {0, 0, 0}, 3);
+    Frames(1);
+    Block* last = gm->Blocks().back();
+    const engine::Vec3 at = last->transform().position();
+    gm->TerminateBlockWithIndex(3);
+    ShootIndexAt(12, -2);
+    Block* shot = gm->Blocks().back();
+    for (int f = 0; f < 12; ++f) {
+        Frames(1);
+        ASSERT_NEAR(last->transform().position().x, at.x, 1e-3f) << "frame " << f;
+        ASSERT_NEAR(last->transform().position().y, at.y, 1e-3f) << "frame " << f;
+        ASSERT_NEAR(shot->transform().position().x, -2, 1e-3f) << "frame " << f;
+    }
+    EXPECT_LT(shot->transform().position().y, at.y - 1) << "the shot went on down past it";
 }

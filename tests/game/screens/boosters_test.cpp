@@ -5,6 +5,7 @@
 #include "screens_fixture.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/renderer.h"
 #include "engine/time.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <SDL.h>

@@ -1,0 +1,78 @@
+# The compiler itself refuses an include against the order: each library's
+# include tree lets the compiler find a header of its own floor or layer and
+# of those below, and none of those above (nor of tests/).
+#   cmake -DCXX=<compiler> -DROOT=<sources> -DTREES=<build>/include_trees -DSCRATCH=<dir> -P trees.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${ROOT}/tools/layers.cmake)
+
+foreach(v CXX ROOT TREES SCRATCH)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "include trees: give -D${v}")
+  endif()
+endforeach()
+
+# One header of each folder stands for it.
+set(folders ${PELLIX_FLOORS} tests)
+foreach(layer IN LISTS PELLIX_GAME_LAYERS)
+  list(APPEND folders game/${layer})
+endforeach()
+list(REMOVE_ITEM folders engine platform game)  # their headers sit under include/: a floor's own library holds them
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE headers RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h")
+  list(SORT headers)
+  if(NOT headers)
+    message(FATAL_ERROR "include trees: ${folder}/ has no header to look for")
+  endif()
+  list(GET headers 0 header_${folder})
+endforeach()
+
+# What each tree may reach, from the declared order.
+set(trees "")
+set(below "")
+foreach(layer IN LISTS PELLIX_GAME_LAYERS)
+  list(APPEND below game/${layer})
+  list(APPEND trees game_${layer})
+  set(reach_game_${layer} ${below})
+endforeach()
+list(APPEND trees app tools)
+set(reach_app app)
+set(reach_tools tools)
+
+file(MAKE_DIRECTORY "${SCRATCH}")
+set(faults "")
+foreach(tree IN LISTS trees)
+  if(NOT IS_DIRECTORY "${TREES}/${tree}")
+    list(APPEND faults "${tree}: no include tree")
+    continue()
+  endif()
+  set(probe "")
+  foreach(folder IN LISTS folders)
+    if(folder IN_LIST reach_${tree})
+      string(APPEND probe "#if !__has_include(\"${header_${folder}}\")\n#error ${tree} cannot reach ${folder}/\n#endif\n")
+    else()
+      string(APPEND probe "#if __has_include(\"${header_${folder}}\")\n#error ${tree} reaches ${folder}/\n#endif\n")
+    endif()
+  endforeach()
+  file(WRITE "${SCRATCH}/${tree}.cpp" "${probe}")
+  execute_process(COMMAND "${CXX}" -fsyntax-only -I "${TREES}/${tree}" "${SCRATCH}/${tree}.cpp"
+                  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    # gcc says "error: #error WHAT", clang "error: WHAT"; both echo the line.
+    string(REGEX MATCHALL "error: [^\n]*" lines "${err}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^error: (#error )?" "" line "${line}")
+      list(APPEND faults "${line}")
+    endforeach()
+    if(NOT lines)
+      list(APPEND faults "${tree}: ${err}")
+    endif()
+  endif()
+endforeach()
+
+if(faults)
+  foreach(fault IN LISTS faults)
+    message(NOTICE "${fault}")
+  endforeach()
+  list(LENGTH faults n)
+  message(FATAL_ERROR "include trees: ${n} fault(s)")
+endif()
