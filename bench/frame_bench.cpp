@@ -325,6 +325,35 @@ void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
     t.ReportFrame();
 }
 
+// A whole frame of the home screen as the game opens on it (the pop-up over
+// the board), drawn off-screen at 540x960 with edges feathered only: the
+// screen a window shows while the player has not started.
+void FrameDrawnHome(benchmark::State& state) {
+    static const std::string dir =
+        (std::filesystem::temp_directory_path() / ("pellix-bench-home-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    pellix::GameOptions o;
+    o.dataDir = dir;
+    auto app = std::make_unique<pellix::GameApp>(o);
+    std::string error;
+    auto renderer = engine::Renderer::CreateHeadless(540, 960, &error);
+    if (!renderer || !renderer->SetSamples(1, &error)) return state.SkipWithError(error.c_str());
+    FrameTimes t(state);
+    auto frame = [&] {
+        app->Frame(pellix::GameApp::kHeadlessFrame);
+        app->Render(*renderer);
+    };
+    // The pop-up's entrance plays out and the text caches fill.
+    for (int i = 0; i < 180; ++i) frame();
+    const std::uint64_t allocs = bench::HeapAllocations();
+    for (auto _ : state) t.Time(frame);
+    Allocations(state, allocs, static_cast<double>(state.iterations()));
+    t.ReportFrame();
+    app.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 // What a window pays for a frame it does not draw: the resting-board frame
 // plus summing up what it would draw, which tells it nothing changed.
 void FrameProbed(benchmark::State& state, int columns, int rows) {
@@ -568,5 +597,7 @@ void Register() {
 }
 
 const bool g_registered = (Register(), true);
+
+BENCHMARK(FrameDrawnHome)->Name("Frame/drawn/home")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

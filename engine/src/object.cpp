@@ -222,6 +222,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     Touch();
     GameObject* o = objects_.back().get();
+    o->creationIndex_ = ++created_;
     if (parent) o->transform().SetParent(parent, false);
     return o;
 }

@@ -14,6 +14,8 @@ std::vector<Collider*> g_byIndex;
 // Trigger pairs being delivered; handlers may change the server's list.
 std::vector<TriggerContact> g_delivering;
 std::vector<ColliderId> g_overlapIds;
+int g_splitParts = 1;
+int g_splitSteps = 0;
 
 Collider* FromId(ColliderId id) {
     if (id.index >= g_byIndex.size()) return nullptr;
@@ -130,6 +132,8 @@ bool Rigidbody::IsSleeping() const { return g_world && id_.Valid() && !g_world->
 
 void Physics::SetWorld(PhysicsWorld* world) {
     g_world = world;
+    g_splitParts = 1;
+    g_splitSteps = 0;
     g_byIndex.clear();
     // Handles of another server mean nothing here.
     for (Rigidbody* rb : g_bodies) {
@@ -222,10 +226,21 @@ void Physics::Sync() {
     }
 }
 
+void Physics::SplitNextSteps(int parts, int steps) {
+    if (steps <= 0) return;
+    g_splitParts = std::clamp(std::max(parts, g_splitParts), 1, 16);
+    g_splitSteps = std::max(steps, g_splitSteps);
+}
+
 void Physics::Step(float dt) {
     if (!g_world) return;
     Sync();
-    g_world->Step(dt);
+    const int parts = g_splitSteps > 0 ? g_splitParts : 1;
+    if (g_splitSteps > 0 && --g_splitSteps == 0) g_splitParts = 1;
+    if (parts > 1)
+        g_world->StepInParts(dt, parts);
+    else
+        g_world->Step(dt);
     for (Rigidbody* rb : g_bodies) {
         if (!rb->isActiveAndEnabled() || !rb->id_.Valid()) continue;
         if ((rb->constraints_ & FreezeAll) == FreezeAll) continue;

@@ -915,6 +915,26 @@ void PhysicsWorld::Step(float dt) {
     m.UpdateTriggers();
 }
 
+void PhysicsWorld::StepInParts(float dt, int parts) {
+    if (!Finite(dt) || dt <= 0 || parts < 1 || parts > 16) {
+        Log::Error("PhysicsWorld::StepInParts: dt must be finite and > 0 and parts within 1..16; step skipped");
+        return;
+    }
+    Impl& m = *impl_;
+    for (Impl::BodySlot& s : m.bodies)
+        s.moved = s.alive && s.active && s.kind != BodyKind::Static && s.body->IsAwake();
+    const float part = dt / static_cast<float>(parts);
+    for (int i = 0; i < parts; ++i) {
+        m.world.Step(part, kVelocityIterations, kPositionIterations);
+        m.SleepStillGroups(part);
+        for (Impl::BodySlot& s : m.bodies)
+            s.moved = s.moved || (s.alive && s.active && s.kind != BodyKind::Static && s.body->IsAwake());
+    }
+    for (Impl::BodySlot& s : m.bodies)
+        if (s.moved) m.MarkDirty(s);
+    m.UpdateTriggers();
+}
+
 const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const {
     return impl_->triggers;
 }

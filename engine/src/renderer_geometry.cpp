@@ -83,6 +83,12 @@ int CornerSegments(float radiusPx) {
 }
 
 std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segments) {
+    std::vector<Vec2> out;
+    RoundedRectLoop(rect, radius, grow, segments, out);
+    return out;
+}
+
+void RoundedRectLoop(Rect rect, float radius, float grow, int segments, std::vector<Vec2>& out) {
     float x0 = rect.x - grow, y0 = rect.y - grow;
     float x1 = rect.x + rect.w + grow, y1 = rect.y + rect.h + grow;
     float r = std::max(0.0f, radius + grow);
@@ -91,7 +97,7 @@ std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segme
     const Vec2 centres[4] = {
         {x0 + r, y0 + r}, {x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}};
     const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
-    std::vector<Vec2> out;
+    out.clear();
     out.reserve(4 * (segments + 1));
     for (int c = 0; c < 4; ++c) {
         for (int i = 0; i <= segments; ++i) {
@@ -99,14 +105,14 @@ std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segme
             out.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
         }
     }
-    return out;
 }
 
 void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out) {
-    std::vector<Vertex> poly, next;
+    // Kept between calls: partial fills (gauges, timers) clip every frame.
+    thread_local std::vector<Vertex> poly, next;
     for (size_t t = 0; t + 2 < in.indices.size(); t += 3) {
-        poly = {in.vertices[in.indices[t]], in.vertices[in.indices[t + 1]],
-                in.vertices[in.indices[t + 2]]};
+        poly.assign({in.vertices[in.indices[t]], in.vertices[in.indices[t + 1]],
+                     in.vertices[in.indices[t + 2]]});
         for (int k = 0; k < planeCount && !poly.empty(); ++k) {
             const HalfPlane& h = planes[k];
             next.clear();

@@ -68,6 +68,9 @@ int CornerSegments(float radiusPx);
 /// shrunk) with corner radius max(0, radius + grow); always 4 * (segments + 1)
 /// points, so loops made with different `grow` pair up point for point.
 std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segments);
+/// The same into `out` (cleared first), so a caller drawing every frame can
+/// reuse its vector.
+void RoundedRectLoop(Rect rect, float radius, float grow, int segments, std::vector<Vec2>& out);
 
 /// Keeps the part of each triangle inside every plane; colours and UVs are
 /// interpolated along cut edges.

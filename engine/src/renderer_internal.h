@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -190,6 +191,9 @@ struct Renderer::Impl {
     gfx::Batch batch;
     gfx::Mesh mesh, scratch;
     mutable gfx::TextCache text;
+    // Texts laid out before, by text, size and weight: every label draws each
+    // frame, and shaping it again each time allocated hundreds of times a frame.
+    mutable std::shared_ptr<struct TextLayouts> layouts;
 
     bool MakeTargets(std::string* error);
     /// Makes the frame target current and paints the clear gradient once.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "engine/log.h"
 #include "renderer_internal.h"
@@ -305,6 +307,70 @@ bool Layout(gfx::TextCache& cache, const std::vector<gfx::TextLine>& lines, floa
     return true;
 }
 
+/// A text as parsed and laid out; `placed` points into `lines`, so an entry
+/// stays where it was made.
+struct LaidOut {
+    std::vector<gfx::TextLine> lines;
+    std::vector<PlacedLine> placed;
+};
+
+}  // namespace
+
+struct TextLayouts {
+    struct Key {
+        std::string text;
+        float px, tagScale;
+        bool bold;
+    };
+    struct View {
+        std::string_view text;
+        float px, tagScale;
+        bool bold;
+    };
+    struct Less {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view at = a.text, bt = b.text;
+            if (a.px != b.px) return a.px < b.px;
+            if (a.tagScale != b.tagScale) return a.tagScale < b.tagScale;
+            if (a.bold != b.bold) return a.bold < b.bold;
+            return at < bt;
+        }
+    };
+    // Counters and timers make new texts all the time: past this many the
+    // whole cache starts over rather than growing without end.
+    static constexpr std::size_t kMaxEntries = 512;
+    std::map<Key, LaidOut, Less> entries;
+    LaidOut once;  // the last one not kept
+
+    /// The layout of `text`, made now if it is new; null when no font is usable.
+    const LaidOut* Get(gfx::TextCache& cache, std::string_view text, float px, float tagScale, bool bold) {
+        // Sizes that do not order (NaN) are laid out each time, never kept.
+        const bool keep = std::isfinite(px) && std::isfinite(tagScale);
+        if (keep)
+            if (auto it = entries.find(View{text, px, tagScale, bold}); it != entries.end()) return &it->second;
+        LaidOut made;
+        made.lines = gfx::ParseRichText(text, px, tagScale);
+        if (!Layout(cache, made.lines, px, bold, made.placed)) return nullptr;
+        // Moving the vectors keeps their elements where they are, and with
+        // them what `placed` points at.
+        if (!keep) {
+            once = std::move(made);
+            return &once;
+        }
+        if (entries.size() >= kMaxEntries) entries.clear();
+        return &entries.emplace(Key{std::string(text), px, tagScale, bold}, std::move(made)).first->second;
+    }
+};
+
+namespace {
+
+TextLayouts& LayoutsOf(std::shared_ptr<TextLayouts>& slot) {
+    if (!slot) slot = std::make_shared<TextLayouts>();
+    return *slot;
+}
+
 size_t CodePoints(std::string_view s) {
     return static_cast<size_t>(std::count_if(
         s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -314,17 +380,16 @@ size_t CodePoints(std::string_view s) {
 
 Vec2 Renderer::Impl::MeasureText(std::string_view str, float fontPx, bool bold,
                                  float tagScale) const {
-    auto lines = gfx::ParseRichText(str, fontPx, tagScale);
-    std::vector<PlacedLine> placed;
-    if (Layout(text, lines, fontPx, bold, placed)) {
+    if (const LaidOut* laid = LayoutsOf(layouts).Get(text, str, fontPx, tagScale, bold)) {
         Vec2 size;
-        for (const PlacedLine& l : placed) {
+        for (const PlacedLine& l : laid->placed) {
             size.x = std::max(size.x, l.width);
             size.y += l.height;
         }
         return size;
     }
     // No font: a rough guess keeps layouts from collapsing.
+    const auto lines = gfx::ParseRichText(str, fontPx, tagScale);
     Vec2 size;
     for (const gfx::TextLine& l : lines) {
         float w = 0, h = fontPx * 1.17f;
@@ -344,9 +409,9 @@ void Renderer::Impl::DrawUiText(const UiTextDraw& t) {
     bool outlined = t.outlinePx > 0 && t.outlineColor.a > 0;
     bool shadowed = t.shadowPx > 0 && t.shadowColor.a > 0;
     if (t.color.a <= 0 && !outlined && !shadowed) return;
-    auto lines = gfx::ParseRichText(t.text, t.fontPx, t.tagScale);
-    std::vector<PlacedLine> placed;
-    if (!Layout(text, lines, t.fontPx, t.bold, placed)) return;
+    const LaidOut* laid = LayoutsOf(layouts).Get(text, t.text, t.fontPx, t.tagScale, t.bold);
+    if (!laid) return;
+    const std::vector<PlacedLine>& placed = laid->placed;
     EnsureCleared();
     float blockH = 0;
     for (const PlacedLine& l : placed) blockH += l.height;

@@ -4,6 +4,7 @@
 // multisampling.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "renderer_internal.h"
@@ -12,13 +13,25 @@ namespace engine {
 
 namespace {
 
-std::vector<gfx::HalfPlane> WedgePlanes(Vec2 c, float fromDeg, float toDeg) {
+std::array<gfx::HalfPlane, 2> WedgePlanes(Vec2 c, float fromDeg, float toDeg) {
     // Angles run clockwise on screen from straight up; the wedge is at most a
     // half turn, so it is the meet of two half-planes.
     float a = fromDeg * kDeg2Rad, b = toDeg * kDeg2Rad;
     Vec2 na{-std::cos(a), -std::sin(a)};
     Vec2 nb{std::cos(b), std::sin(b)};
-    return {{na, gfx::Dot2(na, c)}, {nb, gfx::Dot2(nb, c)}};
+    return {{{na, gfx::Dot2(na, c)}, {nb, gfx::Dot2(nb, c)}}};
+}
+
+// Outlines and colours of the rectangle being drawn, kept between calls: every
+// panel, button and bar draws each frame, and none of it need allocate.
+struct RectScratch {
+    std::array<std::vector<Vec2>, 4> loops;
+    std::array<std::vector<Color>, 5> colors;
+};
+
+RectScratch& Scratch() {
+    thread_local RectScratch s;
+    return s;
 }
 
 }  // namespace
@@ -42,22 +55,28 @@ void Renderer::Impl::DrawUiRect(const UiRectDraw& r) {
 
     float radius = std::clamp(r.radius, 0.0f, std::min(rc.w, rc.h) * 0.5f);
     int segs = gfx::CornerSegments(radius + std::max(0.0f, r.shadow) * 0.5f);
-    auto loop = [&](Rect base, float grow) {
-        return gfx::RoundedRectLoop(base, radius, grow, segs);
+    RectScratch& sx = Scratch();
+    auto loop = [&](Rect base, float grow, std::vector<Vec2>& out) -> const std::vector<Vec2>& {
+        gfx::RoundedRectLoop(base, radius, grow, segs, out);
+        return out;
     };
     auto fillColor = [&](float y) {
         if (r.gradientBottom.a <= 0) return r.color;
         return Color::Lerp(r.color, r.gradientBottom, std::clamp((y - rc.y) / rc.h, 0.0f, 1.0f));
     };
-    auto colorsOf = [&](const std::vector<Vec2>& pts, bool border, float alphaScale) {
-        std::vector<Color> out(pts.size());
+    auto colorsOf = [&](const std::vector<Vec2>& pts, bool border, float alphaScale,
+                        std::vector<Color>& out) -> const std::vector<Color>& {
+        out.resize(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) {
             Color c = border ? bc : fillColor(pts[i].y);
             out[i] = c.WithAlpha(c.a * alphaScale);
         }
         return out;
     };
-    auto flat = [](size_t n, Color c) { return std::vector<Color>(n, c); };
+    auto flat = [](size_t n, Color c, std::vector<Color>& out) -> const std::vector<Color>& {
+        out.assign(n, c);
+        return out;
+    };
 
     scratch.Clear();
     if (r.shadow > 0) {
@@ -68,28 +87,33 @@ void Renderer::Impl::DrawUiRect(const UiRectDraw& r) {
         float a = 0.32f * std::max(hasFill ? r.color.a : 0.0f, hasBorder ? bc.a : 0.0f);
         Color sc{0.04f, 0.05f, 0.16f, a};
         Rect low{rc.x, rc.y + s * 0.15f, rc.w, rc.h};
-        auto l0 = loop(rc, 0), l1 = loop(low, 0.3f * s), l2 = loop(low, 0.8f * s);
-        auto c1 = flat(l1.size(), sc.WithAlpha(a * 0.42f));
-        gfx::AddRing(scratch, l0, flat(l0.size(), sc), l1, c1);
-        gfx::AddRing(scratch, l1, c1, l2, flat(l2.size(), sc.WithAlpha(0)));
+        const auto& l0 = loop(rc, 0, sx.loops[0]);
+        const auto& l1 = loop(low, 0.3f * s, sx.loops[1]);
+        const auto& l2 = loop(low, 0.8f * s, sx.loops[2]);
+        const auto& c1 = flat(l1.size(), sc.WithAlpha(a * 0.42f), sx.colors[0]);
+        gfx::AddRing(scratch, l0, flat(l0.size(), sc, sx.colors[1]), l1, c1);
+        gfx::AddRing(scratch, l1, c1, l2, flat(l2.size(), sc.WithAlpha(0), sx.colors[1]));
     }
     if (hasFill) {
         // Under a border the fill reaches into its inner rim so no seam shows.
-        auto body = loop(rc, hasBorder ? -(bw - 0.5f) : -0.5f);
-        auto cols = colorsOf(body, false, 1);
+        const auto& body = loop(rc, hasBorder ? -(bw - 0.5f) : -0.5f, sx.loops[0]);
+        const auto& cols = colorsOf(body, false, 1, sx.colors[0]);
         gfx::AddConvex(scratch, body.data(), cols.data(), static_cast<int>(body.size()), 0);
         if (!hasBorder) {
-            auto rim = loop(rc, 0.5f);
-            gfx::AddRing(scratch, body, cols, rim, colorsOf(rim, false, 0));
+            const auto& rim = loop(rc, 0.5f, sx.loops[1]);
+            gfx::AddRing(scratch, body, cols, rim, colorsOf(rim, false, 0, sx.colors[1]));
         }
     }
     if (hasBorder) {
-        auto in0 = loop(rc, -bw - 0.5f), in1 = loop(rc, -bw + 0.5f);
-        auto out0 = loop(rc, -0.5f), out1 = loop(rc, 0.5f);
-        auto solid0 = colorsOf(in1, true, 1), solid1 = colorsOf(out0, true, 1);
-        gfx::AddRing(scratch, in0, colorsOf(in0, true, 0), in1, solid0);
+        const auto& in0 = loop(rc, -bw - 0.5f, sx.loops[0]);
+        const auto& in1 = loop(rc, -bw + 0.5f, sx.loops[1]);
+        const auto& out0 = loop(rc, -0.5f, sx.loops[2]);
+        const auto& out1 = loop(rc, 0.5f, sx.loops[3]);
+        const auto& solid0 = colorsOf(in1, true, 1, sx.colors[0]);
+        const auto& solid1 = colorsOf(out0, true, 1, sx.colors[1]);
+        gfx::AddRing(scratch, in0, colorsOf(in0, true, 0, sx.colors[2]), in1, solid0);
         if (bw > 1) gfx::AddRing(scratch, in1, solid0, out0, solid1);
-        gfx::AddRing(scratch, out0, solid1, out1, colorsOf(out1, true, 0));
+        gfx::AddRing(scratch, out0, solid1, out1, colorsOf(out1, true, 0, sx.colors[3]));
     }
 
     if (amount >= 1) {

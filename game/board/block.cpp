@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/physics.h"
 #include "engine/tween_shortcuts.h"
 #include "game/audio_ui/audio_system.h"
 #include "game/audio_ui/vibrate_manager.h"
@@ -19,10 +21,9 @@ using engine::Tweens;
 using engine::Vec3;
 
 namespace {
-// The shot in play, until it has landed and come to rest. While it is, every
-// cube takes continuous collision: its impact shoves the cubes it lands on
-// faster than a step can stop them short of the cubes below.
+// The shot in play, until it has landed and come to rest.
 const Block* g_shotInPlay = nullptr;
+std::vector<engine::Collider*> g_below;
 }  // namespace
 
 
@@ -109,16 +110,30 @@ void Block::Update() {
         Rig->SetAngularVelocity(0);
     }
     const Vec3 v = Rig->velocity();
-    const bool fast = v.x * v.x + v.y * v.y >= kBulletSpeed * kBulletSpeed;
+    const bool fast = v.x * v.x + v.y * v.y >= kFastSpeed * kFastSpeed;
     if (g_shotInPlay == this && !isShooting && !fast) g_shotInPlay = nullptr;
-    // The shot shoves the cubes it lands on and its neighbours' columns;
-    // otherwise only a cube fast enough to sink into another within a step
-    // needs it (one falling into a gap a merge left). Bullets cost time and
-    // keep a falling pile from going to sleep, and most cubes sit still.
-    const bool nearShot =
-        g_shotInPlay &&
-        std::fabs(g_shotInPlay->transform().position().x - transform().position().x) < kShotReach;
-    Rig->bullet = nearShot || fast;
+    // The shot takes continuous collision, so that it stops at the face it
+    // meets. Its impact shoves the cubes it lands on, and a merge leaves gaps
+    // that cubes fall into: a cube this fast moves far enough in a step to
+    // be pressed into the next one before the step is over, so while one
+    // does, steps are solved in parts. Most frames nothing is fast; the
+    // parts cost only the bodies that are awake, where making every cube
+    // near the shot a bullet cost ten times the step.
+    Rig->bullet = g_shotInPlay == this;
+    // The pile carries a landing's shove on for a few steps after the shot,
+    // in cubes slower than what counts as fast.
+    if (isShooting && g_shotInPlay == this && LandsWithin(std::fabs(v.y) * kLandingLookAhead))
+        engine::Physics::SplitNextSteps(kFastParts, kLandingFrames);
+    if (fast) engine::Physics::SplitNextSteps(kFastParts);
+}
+
+bool Block::LandsWithin(float reach) const {
+    const Vec3 p = transform().position();
+    // The strip under the cube's bottom face that it sweeps in `reach`.
+    engine::Physics::OverlapBox({p.x, p.y - 0.5f - reach / 2, p.z}, {0.45f, reach / 2, 0.45f}, ~0u, g_below);
+    for (engine::Collider* c : g_below)
+        if (!c->isTrigger && &c->gameObject() != &gameObject()) return true;
+    return false;
 }
 
 void Block::OnDestroy() {

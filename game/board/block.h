@@ -71,12 +71,19 @@ private:
     void SetShooting(bool shooting);
     void CollectCoin();
 
-    // Below this speed (units/s) a cube moves too little per step to sink
-    // into another, and needs no continuous collision.
-    static constexpr float kBulletSpeed = 1.0f;
-    // Cubes whose centres are this close sideways to a shot in play feel its
-    // impact: its own column and the next on either side.
-    static constexpr float kShotReach = 1.6f;
+    // Below this speed (units/s) a cube moves too little per step to be
+    // pressed into another; while one is faster, a step is solved in this
+    // many parts.
+    static constexpr float kFastSpeed = 1.0f;
+    static constexpr int kFastParts = 4;
+    // A shot this many steps' travel above something solid lands in the next
+    // step (looked at after a step, for the one to come, with room to spare);
+    // that step and the ones after it are solved in parts.
+    static constexpr float kLandingLookAhead = 1.5f / 60.0f;
+    static constexpr int kLandingFrames = 4;
+
+    /// Whether something solid lies within `reach` under the cube.
+    bool LandsWithin(float reach) const;
 
     bool isGold = false;
     int index = 0;

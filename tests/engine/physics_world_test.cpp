@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -590,4 +591,35 @@ TEST_F(PhysicsWorldTest, TriggerListMatchesEveryPairTestedAfreshThroughChanges) 
         check(step);
         if (HasFatalFailure()) return;
     }
+}
+
+// A step in parts is that many short steps, with the trigger list rebuilt
+// once at its end; bad input is refused and moves nothing.
+TEST(PhysicsWorldSplitStep, IsItsShortStepsAndRefusesBadInput) {
+    Log::Reset();
+    Scene parts, quarters;
+    for (Scene* s : {&parts, &quarters}) {
+        s->BuildPit(3);
+        s->MakePile(3, 2);
+    }
+    const Cube shotA = parts.MakeCube({0.2f, 6}, true);
+    const Cube shotB = quarters.MakeCube({0.2f, 6}, true);
+    parts.world_.SetVelocity(shotA.body, {0, -20});
+    quarters.world_.SetVelocity(shotB.body, {0, -20});
+    for (int i = 0; i < 30; ++i) {
+        parts.world_.StepInParts(kDt, 4);
+        for (int q = 0; q < 4; ++q) quarters.world_.Step(kDt / 4);
+    }
+    EXPECT_EQ(parts.world_.Position(shotA.body), quarters.world_.Position(shotB.body));
+    EXPECT_EQ(parts.world_.AngleDeg(shotA.body), quarters.world_.AngleDeg(shotB.body));
+    EXPECT_EQ(parts.world_.TriggerContacts(), quarters.world_.TriggerContacts());
+    EXPECT_FALSE(parts.world_.TriggerContacts().empty()) << "the shot rests on the pile, triggers overlapping";
+
+    const Vec2 at = parts.world_.Position(shotA.body);
+    for (auto [dt, n] : {std::pair{kDt, 0}, std::pair{kDt, 17}, std::pair{0.0f, 4}, std::pair{NAN, 4}}) {
+        Log::Reset();
+        parts.world_.StepInParts(dt, n);
+        EXPECT_EQ(Log::TakeNew().size(), 1u) << dt << " in " << n;
+    }
+    EXPECT_EQ(parts.world_.Position(shotA.body), at) << "a refused step moves nothing";
 }

@@ -283,6 +283,46 @@ TEST_F(RendererTest, RoundedCornersBordersAndGradientsLandWhereAsked) {
     EXPECT_LT(Diff(r->PixelAt(140, 208), kGreen), 0.1f) << "and ends at the bottom colour";
 }
 
+// Layouts are remembered by text, size, tag scale and weight: a text drawn
+// after others must look exactly as on a renderer that never drew any.
+TEST_F(RendererTest, TextDrawsTheSameAfterOtherTextsAsOnItsOwn) {
+    struct Case {
+        const char* text;
+        float px, tagScale;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"1234", 40, 1, true},  {"1234", 56, 1, true}, {"1234", 40, 1, false},
+        {"12<size=30>34</size>", 40, 1, true}, {"12<size=30>34</size>", 40, 2, true},
+        {"12\n34", 40, 1, true},
+    };
+    auto draw = [](Renderer& on, const Case& c) {
+        on.BeginFrame(kSky, kSky);
+        UiTextDraw t;
+        t.text = c.text;
+        t.rect = {20, 200, 320, 200};
+        t.fontPx = c.px;
+        t.tagScale = c.tagScale;
+        t.bold = c.bold;
+        on.DrawUiText(t);
+        on.EndFrame();
+        return on.MeasureText(c.text, c.px, c.bold, c.tagScale);
+    };
+    for (const Case& c : cases) draw(*r, c);
+    for (const Case& c : cases) {
+        auto fresh = Renderer::CreateHeadless(kW, kH, nullptr);
+        ASSERT_TRUE(fresh);
+        const Vec2 alone = draw(*fresh, c);
+        const Vec2 after = draw(*r, c);
+        EXPECT_EQ(after.x, alone.x) << c.text << " at " << c.px;
+        EXPECT_EQ(after.y, alone.y) << c.text << " at " << c.px;
+        int differing = 0;
+        for (int y = 190; y < 410; ++y)
+            for (int x = 0; x < kW; ++x) differing += r->PixelAt(x, y) == fresh->PixelAt(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << c.text << " at " << c.px << (c.bold ? " bold" : "") << " x" << c.tagScale;
+    }
+}
+
 TEST_F(RendererTest, LastFinishedFrameStaysReadableWhileTheNextIsDrawn) {
     // Nothing drawn: the frame is just its gradient.
     r->BeginFrame(kRed, kGreen);

@@ -101,7 +101,7 @@ TEST(ExplorerTest, APlantedFaultStopsTheRunUnderItsInvariant) {
 // pop-up and tap every button): nothing breaks, and the coverage holds.
 TEST(ExplorerTest, TheCiSeedsEnterEveryPopupAndBreakNothing) {
     explore::Coverage all;
-    for (std::uint64_t seed : {1u, 6u, 7u, 9u}) {
+    for (std::uint64_t seed : {1u, 2u, 6u, 7u}) {
         explore::Options o;
         o.seed = seed;
         o.steps = 2000;

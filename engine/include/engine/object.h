@@ -170,6 +170,9 @@ public:
     /// Keeps the object when another scene is loaded.
     void DontDestroyOnLoad() { persistent_ = true; }
     bool persistent() const { return persistent_; }
+    /// Rises with each object its world makes: sorts objects into creation
+    /// order without a walk of the world.
+    std::uint64_t creationIndex() const { return creationIndex_; }
 
 private:
     friend class World;
@@ -189,6 +192,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
+    std::uint64_t creationIndex_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -269,6 +273,7 @@ private:
         std::uint32_t object, component;
     };
     std::uint64_t structure_ = 0;
+    std::uint64_t created_ = 0;
     std::uint64_t startedAt_ = ~0ull;
     std::uint64_t listedAt_ = ~0ull;
     std::vector<Updater> updaters_;

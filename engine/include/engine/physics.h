@@ -128,6 +128,10 @@ public:
     /// One fixed step: push moved poses, step, pull poses, deliver
     /// trigger-stay calls in the server's stable order.
     static void Step(float dt);
+    /// Solves each of the next `steps` Steps in `parts` (1..16) short steps
+    /// (PhysicsWorld::StepInParts); of several requests the largest of each
+    /// holds. A new world starts with none.
+    static void SplitNextSteps(int parts, int steps = 1);
     /// Builds pending bodies and fixtures and pushes poses moved by code.
     static void Sync();
 

@@ -175,6 +175,12 @@ public:
     /// Advances one fixed step of `dt` seconds (> 0), then rebuilds
     /// TriggerContacts(). A bad dt logs an error and changes nothing.
     void Step(float dt);
+    /// The same step of `dt` solved as `parts` (1..16) equal steps, for the
+    /// moment something hits hard (a shot landing in a pile moves a third of
+    /// a cube per 60 Hz step): in short steps the impact reaches the bodies
+    /// it drives before they are pressed into each other. TriggerContacts()
+    /// is rebuilt once, at the end. Bad input logs an error and changes nothing.
+    void StepInParts(float dt, int parts);
 
     /// Every (trigger, other) pair whose 3-D boxes overlap after the last step,
     /// each pair once, ordered by trigger index then other index. Pairs stay

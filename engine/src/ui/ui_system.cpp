@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -129,7 +131,35 @@ void Send(GameObject* o, const PointerEventData& e, void (PointerHandler::*metho
 
 UiSystem* g_current = nullptr;
 
+std::unordered_map<const World*, std::vector<Canvas*>>& CanvasRegistry() {
+    static std::unordered_map<const World*, std::vector<Canvas*>> registry;
+    return registry;
+}
+
 }  // namespace
+
+const std::vector<Canvas*>& Canvas::InWorld(const World& world) {
+    static const std::vector<Canvas*> none;
+    auto& registry = CanvasRegistry();
+    auto it = registry.find(&world);
+    return it == registry.end() ? none : it->second;
+}
+
+void Canvas::Awake() {
+    std::vector<Canvas*>& list = CanvasRegistry()[&gameObject().world()];
+    const std::uint64_t at = gameObject().creationIndex();
+    list.insert(std::upper_bound(list.begin(), list.end(), at,
+                                 [](std::uint64_t i, const Canvas* c) { return i < c->gameObject().creationIndex(); }),
+                this);
+}
+
+void Canvas::OnDestroy() {
+    auto& registry = CanvasRegistry();
+    auto it = registry.find(&gameObject().world());
+    if (it == registry.end()) return;
+    std::erase(it->second, this);
+    if (it->second.empty()) registry.erase(it);
+}
 
 UiSystem::UiSystem() : shared_(std::make_shared<Shared>()) {}
 
@@ -168,10 +198,10 @@ void UiSystem::Shared::Refresh(const World& w) {
     world = &w;
     listedAt = w.structureVersion();
     std::size_t n = 0;
-    for (const auto& o : w.objects()) {
-        if (o->IsDestroyed()) continue;
-        Canvas* c = o->GetComponent<Canvas>();
-        if (!c) continue;
+    for (Canvas* c : Canvas::InWorld(w)) {
+        const GameObject& o = c->gameObject();
+        // An object's first canvas is the one that counts.
+        if (o.IsDestroyed() || o.GetComponent<Canvas>() != c) continue;
         if (n == lists.size()) lists.emplace_back();
         DrawList& list = lists[n++];
         list.canvas = c;
@@ -198,10 +228,12 @@ const std::vector<DrawList*>& UiSystem::Shared::InOrder(const World& w, Scratch&
         const Canvas* c = list.canvas;
         if (c->enabled() && c->gameObject().activeInHierarchy()) order.push_back(&list);
     }
-    // Orders are plain fields, free to change between frames: sorted each time.
-    std::stable_sort(order.begin(), order.end(), [](const DrawList* a, const DrawList* b) {
-        return a->canvas->sortingOrder < b->canvas->sortingOrder;
-    });
+    // Orders are plain fields, free to change between frames: sorted each
+    // time, by insertion (stable, and unlike std::stable_sort it needs no
+    // buffer from the heap; there are a few dozen canvases at most).
+    for (std::size_t i = 1; i < order.size(); ++i)
+        for (std::size_t j = i; j > 0 && order[j - 1]->canvas->sortingOrder > order[j]->canvas->sortingOrder; --j)
+            std::swap(order[j - 1], order[j]);
     return order;
 }
 

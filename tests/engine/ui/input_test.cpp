@@ -177,6 +177,24 @@ TEST_F(UiInputTest, ChangesBetweenTapsReachTheNextHitTest) {
     }
 }
 
+// Equal orders go by creation, however late a canvas's object first wakes.
+TEST_F(UiInputTest, ACanvasWokenLateStillTakesItsCreationPlace) {
+    std::vector<std::string> log;
+    GameObject* early = world.CreateObject("Early");
+    early->SetActive(false);
+    early->AddComponent<RectTransform>();
+    early->AddComponent<Canvas>();
+    MakeButton(early->transform(), {300, 300}, {100, 100}, log, "early");
+    Canvas* late = MakeCanvas("Late", 0);
+    MakeButton(late->transform(), {300, 300}, {100, 100}, log, "late");
+    Tap({300, 300});
+    early->SetActive(true);
+    Tap({300, 300});
+    late->gameObject().SetActive(false);
+    Tap({300, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "late", "early"}));
+}
+
 TEST_F(UiInputTest, ClickNeedsUpOverTheSameButtonAndAnInteractableOne) {
     std::vector<std::string> log;
     Canvas* c = MakeCanvas("C", 0);

@@ -4,6 +4,8 @@
 /// disabling it hides it and takes it out of hit testing. A canvas under
 /// another canvas is drawn on its own, by its own order.
 
+#include <vector>
+
 #include "engine/object.h"
 
 namespace engine::ui {
@@ -13,6 +15,14 @@ public:
     /// Canvases draw in ascending order (later ones on top) and are hit in
     /// descending order; equal orders keep object creation order.
     int sortingOrder = 0;
+
+    /// Every canvas of `world` that has woken (its object was active once)
+    /// and is not destroyed yet, in creation order of their objects: what
+    /// the interface draws and hit-tests, without a walk of the world.
+    static const std::vector<Canvas*>& InWorld(const World& world);
+
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 /// Alpha and input switches for everything under its object, nested groups
