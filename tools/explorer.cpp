@@ -60,6 +60,10 @@ constexpr const char* kNoLock = "no lock";
 constexpr int kFreezeGrace = 90;
 /// Frames that one control may lie under another (an offer sliding in).
 constexpr int kCoverGrace = 36;
+/// Real seconds after a paid continue by which the round must be revived: it
+/// resumes 0.8 s after the tap, and a few quick steps (taps, a back key, a
+/// short wait) can all pass within that.
+constexpr double kReviveGrace = 2.0;
 constexpr const char* kLedger = "the ledger balances";
 constexpr const char* kShown = "what is shown is true";
 constexpr const char* kUncovered = "nothing covers a control";
@@ -866,7 +870,9 @@ private:
                 const bool shop = seller != "Continue" && seller != "StartFrom";
                 if (shop) (price == 250 ? packs3 : packs1) += 1;
                 spendsAt_ = seller;
-                if (spendsAt_ == "Continue") reviveDue_ = {before.reviveTime + 1, step_ + 4};
+                if (spendsAt_ == "Continue")
+                    reviveDue_ = ReviveDue{before.reviveTime + 1, step_ + 4,
+                                           engine::Time::realtimeSinceStartup() + kReviveGrace};
             }
             if (e.kind == LedgerEntry::Kind::Coins && e.amount > 0) {
                 static const std::set<int> kPrizes = {Constant::COMPLIMENT_COIN, Constant::COMPLIMENT_VIDEO_COIN,
@@ -884,8 +890,8 @@ private:
             return Broken{kLedger, "a coin continue revived the round without taking its price"};
         // A paid continue revives the round once its pop-up has closed.
         if (reviveDue_) {
-            if (gm && gm->ReviveTime() >= reviveDue_->first) reviveDue_.reset();
-            else if (step_ >= reviveDue_->second)
+            if (gm && gm->ReviveTime() >= reviveDue_->reviveTime) reviveDue_.reset();
+            else if (step_ >= reviveDue_->step && engine::Time::realtimeSinceStartup() >= reviveDue_->by)
                 return Broken{kLedger, "a continue was paid and the round was not revived"};
         }
         if (packs3 > 0 && stockGain < 3 * packs3)
@@ -975,7 +981,14 @@ private:
     bool lateRewards_ = false, doubled_ = false;
     std::optional<int> recklessColumn_;
     /// A paid continue: the revive count it must reach, by which step.
-    std::optional<std::pair<int, int>> reviveDue_;
+    /// A paid continue's revive: the count it brings, and the step and the
+    /// real time by which it has come (both past is a fault).
+    struct ReviveDue {
+        int reviveTime;
+        int step;
+        double by;
+    };
+    std::optional<ReviveDue> reviveDue_;
     std::vector<LedgerEntry> ledger_;
     int coins_ = 0, hammers_ = 0, colorHammers_ = 0;
     double best_ = 0;

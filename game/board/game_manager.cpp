@@ -66,6 +66,10 @@ void GameManager::ReturnBoardToPool() {
     }
     for (Block* b : _blocks) pool->Despawn(&b->gameObject());
     _blocks.clear();
+    // Cubes that reported a partner but were not paired yet lie in the pool
+    // now: left waiting, the next report would pair them and return them again.
+    for (Block* b : _matchingBlock) b->ClearMatchBlock();
+    _matchingBlock.clear();
     if (Feedback) Feedback->Clear();
 }
 

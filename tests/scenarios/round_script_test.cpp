@@ -86,6 +86,24 @@ TEST(RoundScript, ContinuePriceClimbsToAThousandWithoutVideoAndEachOpeningCharge
     EXPECT_TRUE(s[9]["popups"].empty());
 }
 
+// A double tap: "no thanks" under the finger right after paying, while the
+// paid pop-up waits to close, gives nothing up; the round is revived.
+TEST(RoundScript, NoThanksAfterAPaidContinueGivesNothingUp) {
+    std::string script = std::string("pref diamond 3000\n") + kStart + EndRound(0, 8, 9) +
+                         "press Continue OnCoinContinueClicked\nframes 2\n"
+                         "press Continue OnNothanksClicked\nframes 18\nkey escape\nframes 3\nstate\nwait 1\nstate\n";
+    auto r = RunScript(script, Dir("double-tap"));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto s = r.States();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0]["coins"], 2900);
+    EXPECT_EQ(s[0]["reviveTime"], 0) << "the revive comes 0.8 s after the tap";
+    EXPECT_EQ(s[1]["reviveTime"], 1);
+    EXPECT_FALSE(s[1]["isFinish"].get<bool>());
+    EXPECT_TRUE(s[1]["popups"].empty()) << "no game-over screen after the paid continue";
+    EXPECT_EQ(s[1]["coins"], 2900);
+}
+
 TEST(RoundScript, TooFewCoinsOpenTheShopAboveAndChargeNothing) {
     auto r = RunScript(std::string("pref diamond 99\n") + kStart + EndRound(0, 8, 9) +
                            "press Continue OnCoinContinueClicked\nwait 0.6\nstate\n",

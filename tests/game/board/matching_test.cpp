@@ -203,6 +203,40 @@ TEST_F(MatchingTest, ACubeBeingRemovedNeverPairsAgain) {
     for (const auto& l : engine::Log::All()) EXPECT_NE(l.text, "Unknown Despawn Object");
 }
 
+// Cubes that have reported each other but not yet been paired (a cube
+// already waiting that reports a new partner leaves the pairing to the next
+// report) are still waiting when a new game clears the board: the cubes go
+// back to the pool, and the waiting list must go with them, or the next
+// report pairs the two pooled cubes and returns them to the pool again.
+TEST_F(MatchingTest, ANewGameForgetsCubesWaitingToPair) {
+    // Restored in this order, so that the two waiting cubes lie deepest in the
+    // pool and the new game's cubes are made from the others.
+    gm->RestoreBlock({-2, 0.5f, 0}, {0, 0, 0}, 1);
+    gm->RestoreBlock({2, 0.5f, 0}, {0, 0, 0}, 1);
+    for (float x : {-1.f, 0.f, 1.f}) gm->RestoreBlock({x, 0.5f, 0}, {0, 0, 0}, 5 + static_cast<int>(x) * 2);
+    ASSERT_EQ(gm->Blocks().size(), 5u);
+    Block* a = gm->Blocks()[0];
+    Block* b = gm->Blocks()[1];
+    Block* other = gm->Blocks()[2];
+    b->OnTriggerStay(*a->BlockTrigger);
+    other->SetIndex(1);
+    a->OnTriggerStay(*other->BlockTrigger);
+    other->SetIndex(3);
+    a->OnTriggerStay(*b->BlockTrigger);
+    ASSERT_EQ(gm->MatchingBlocks(), (std::vector<Block*>{b, a}));
+    engine::Log::Reset();
+
+    gm->Restart();
+    EXPECT_TRUE(gm->MatchingBlocks().empty()) << "pooled cubes still wait to pair";
+    gm->RestoreBlock({0, 0.5f, 0}, {0, 0, 0}, 3);
+    gm->RestoreBlock({0, 1.52f, 0}, {0, 0, 0}, 3);
+    Seconds(1);
+    ASSERT_EQ(gm->Blocks().size(), 1u);
+    EXPECT_EQ(gm->Blocks()[0]->Index(), 4);
+    EXPECT_EQ(gm->Score(), 32) << "only the new game's pair scored";
+    for (const auto& l : engine::Log::All()) EXPECT_NE(l.text, "Unknown Despawn Object");
+}
+
 // At the top of the number range the score and every cube's text stay finite
 // and the board stays storable; cubes at the last index no longer merge.
 TEST_F(MatchingTest, TopOfTheRangeKeepsScoreAndBoardFinite) {
