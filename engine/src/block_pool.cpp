@@ -7,18 +7,6 @@ namespace engine {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
 constexpr std::size_t kGrain = 16;  // operator new's alignment
 constexpr std::size_t kLargest = 1024;
 constexpr std::size_t kClasses = kLargest / kGrain;
@@ -44,7 +32,7 @@ std::size_t ClassOf(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / k
 }  // namespace
 
 void* PoolAllocate(std::size_t bytes) {
-    if (!kPooled || bytes > kLargest) return ::operator new(bytes);
+    if (!kPoolReusesBlocks || bytes > kLargest) return ::operator new(bytes);
     const std::size_t k = ClassOf(bytes);
     Pool& pool = ThePool();
     {
@@ -59,7 +47,7 @@ void* PoolAllocate(std::size_t bytes) {
 
 void PoolFree(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (!kPooled || bytes > kLargest) return ::operator delete(block);
+    if (!kPoolReusesBlocks || bytes > kLargest) return ::operator delete(block);
     const std::size_t k = ClassOf(bytes);
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> lock(pool.mutex);

@@ -13,22 +13,10 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
 constexpr std::size_t kSizes[] = {8, 24, 64, 200, 1024};
 
 TEST(BlockPoolTest, ABlockLetGoServesTheNextRequestOfItsSizeOnly) {
-    if (!kPooled) GTEST_SKIP() << "the address sanitizer takes every request to the heap";
+    if (!engine::kPoolReusesBlocks) GTEST_SKIP() << "the address sanitizer takes every request to the heap";
     void* a = engine::PoolAllocate(40);
     engine::PoolFree(a, 40);
     void* b = engine::PoolAllocate(48);  // same 16-byte class as 40

@@ -12,6 +12,19 @@
 
 namespace engine {
 
+// False under the address sanitizer; tests that expect reuse ask it too.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPoolReusesBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPoolReusesBlocks = false;
+#else
+inline constexpr bool kPoolReusesBlocks = true;
+#endif
+#else
+inline constexpr bool kPoolReusesBlocks = true;
+#endif
+
 void* PoolAllocate(std::size_t bytes);
 /// `bytes` must be what the block was asked for with.
 void PoolFree(void* block, std::size_t bytes) noexcept;
