@@ -7,7 +7,6 @@
 /// desktop without a sound card). Main thread only.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +100,10 @@ public:
 };
 
 /// The silent output: voices keep their state until stopped; nothing is
-/// mixed and nothing ends by itself. A stopped voice is forgotten.
+/// mixed and nothing ends by itself. A stopped voice is forgotten. A headless
+/// game plays every effect through it, so a stopped voice's slot (its clip
+/// name's room included) serves the next one: once as many voices as ever
+/// sound at once have played, playing allocates nothing.
 class SilentAudioOutput : public AudioOutput {
 public:
     struct VoiceState {
@@ -124,7 +126,10 @@ public:
     std::vector<VoiceState> Voices() const;
 
 private:
-    std::map<Voice, VoiceState> voices_;
+    VoiceState* Find(Voice voice);
+    const VoiceState* Find(Voice voice) const;
+    // A slot whose id is kNoVoice is free.
+    std::vector<VoiceState> slots_;
 };
 
 }  // namespace engine
