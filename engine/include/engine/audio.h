@@ -114,6 +114,9 @@ public:
         bool paused = false;
     };
 
+    /// Room for the voices a game sounds at once, made with the output.
+    SilentAudioOutput() { slots_.reserve(32); }
+
     Voice Play(const AudioClip& clip, float volume, bool loop) override;
     void Pause(Voice voice) override;
     void Resume(Voice voice) override;
