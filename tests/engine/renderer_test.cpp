@@ -622,7 +622,7 @@ TEST_F(RendererTest, ProbedFramesDrawNothingAndLeaveNothingQueued) {
 // A window shows decoration's changes at a low rate: it has to know which
 // UI items are decoration.
 TEST_F(RendererTest, ProbedUiItemsSayWhetherTheyAreDecoration) {
-    Scene s;
+    DrawnScene s;
     s.panel.ambient = true;
     const FrameSignature f = Probe(*r, s);
     ASSERT_EQ(f.ui.size(), 2u);
