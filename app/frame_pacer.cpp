@@ -47,11 +47,18 @@ FramePacer::Draw FramePacer::Decide(const engine::FrameSignature& frame, double 
         const std::vector<Item>&a = shown.ui, &b = frame.ui;
         boxes_.clear();
         const float slack = 0.01f * screen;
+        // Whether anything but decoration changed: decoration alone waits.
+        bool changed = false, decorationOnly = true;
+        auto take = [&](const Item& item) {
+            Gather(boxes_, item.bounds, slack);
+            changed = true;
+            decorationOnly = decorationOnly && item.ambient;
+        };
         if (a.size() == b.size()) {
             for (size_t i = 0; i < a.size(); ++i)
                 if (!(a[i] == b[i])) {
-                    Gather(boxes_, a[i].bounds, slack);
-                    Gather(boxes_, b[i].bounds, slack);
+                    take(a[i]);
+                    take(b[i]);
                 }
         } else {
             size_t head = 0;
@@ -60,9 +67,12 @@ FramePacer::Draw FramePacer::Decide(const engine::FrameSignature& frame, double 
             while (tail < a.size() - head && tail < b.size() - head &&
                    a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
                 ++tail;
-            for (size_t i = head; i < a.size() - tail; ++i) Gather(boxes_, a[i].bounds, slack);
-            for (size_t i = head; i < b.size() - tail; ++i) Gather(boxes_, b[i].bounds, slack);
+            for (size_t i = head; i < a.size() - tail; ++i) take(a[i]);
+            for (size_t i = head; i < b.size() - tail; ++i) take(b[i]);
         }
+        // Not drawn, not adopted: the next frame still differs from the
+        // picture on screen and is drawn once the time has come.
+        if (changed && decorationOnly && now - drawnAt_ < kAmbientUiSeconds) return d;
         // Boxes grown into each other by joining are joined too; then the
         // closest pairs until few enough are left.
         for (bool joined = true; joined;) {
@@ -108,6 +118,7 @@ FramePacer::Draw FramePacer::Decide(const engine::FrameSignature& frame, double 
     }
     if (d.kind == Draw::None && !adopt) return d;
     if (d.kind == Draw::Whole) wholeAt_ = now;
+    if (d.kind != Draw::None) drawnAt_ = now;
     // A region keeps the ambient decoration the whole frame showed, apart
     // from inside the region, so the shown ambient state stays that of the
     // last whole frame.

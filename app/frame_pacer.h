@@ -14,11 +14,16 @@ namespace pellix {
 /// - one whose UI alone changed in small parts of the screen redraws those
 ///   parts only (a twinkling star costs its own pixels, not the screen's);
 /// - one that differs in ambient decoration alone waits until
-///   `kAmbientSeconds` have passed since the last whole frame.
-/// Everything else is drawn whole, at once.
+///   `kAmbientSeconds` have passed since the last whole frame;
+/// - one whose UI changed in decoration alone (UiRectDraw::ambient: a
+///   twinkling star) waits until `kAmbientUiSeconds` have passed since the
+///   last frame drawn, so a screen at rest shows its sparkle at a low rate.
+/// Everything else is drawn whole, at once, and with it any decoration due.
 class FramePacer {
 public:
     static constexpr double kAmbientSeconds = 1.0;
+    /// A twinkle is still smooth at this rate and costs a fifth of sixty.
+    static constexpr double kAmbientUiSeconds = 1.0 / 12;
     /// Changes reaching more of the screen than this share redraw it whole.
     static constexpr float kMaxRegionShare = 0.3f;
 
@@ -43,6 +48,7 @@ private:
     engine::FrameSignature frame_;
     std::vector<engine::Rect> boxes_;  // scratch, kept for its capacity
     double wholeAt_ = 0;
+    double drawnAt_ = 0;
 };
 
 }  // namespace pellix

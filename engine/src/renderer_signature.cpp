@@ -177,7 +177,7 @@ const Rect& Renderer::Impl::CachedBounds(uint64_t hash, const UiRectDraw* rect,
 }
 
 void Renderer::Impl::ProbeUi(uint64_t hash, const UiRectDraw* rect, const UiTextDraw* str) {
-    probeFrame.ui.push_back({hash, CachedBounds(hash, rect, str)});
+    probeFrame.ui.push_back({hash, CachedBounds(hash, rect, str), rect ? rect->ambient : str->ambient});
 }
 
 bool Renderer::Impl::OutsideRegion(const UiRectDraw* rect, const UiTextDraw* str) {

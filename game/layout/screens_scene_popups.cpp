@@ -47,6 +47,8 @@ void Sparkle(Transform& parent, engine::ui::Canvas* canvas, Vec2 pos, float size
     Text* star = W::Label(parent, "Sparkle", "\u2605", W::kCentre, pos, {size, size}, size,
                           Color::Hex(0xfff4b0));
     star->shrinkToFit = false;
+    // Its twinkle alone need not redraw the screen sixty times a second.
+    star->ambient = true;
     auto* fx = star->gameObject().AddComponent<LightEffect>();
     fx->_rect = star->rectTransform();
     fx->_canvas = canvas;

@@ -1,6 +1,7 @@
 // The window draws a frame only when it shows something new: a change of
-// the UI in a small place redraws that place, decoration alone is drawn at
-// a low rate, anything else (or a lost picture) is drawn whole at once.
+// the UI in a small place redraws that place, decoration alone (the
+// backdrop, a twinkling star) is drawn at a low rate, anything else (or a
+// lost picture) is drawn whole at once.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,37 @@ TEST(FramePacerTest, DecorationAloneIsDrawnAtALowRate) {
     EXPECT_EQ(p.Decide(Frame(1, 15, {kPanel, kBigStar}), 10.2).kind, Draw::Region);
     EXPECT_EQ(p.Decide(Frame(1, 16, {kPanel, kBigStar}), 10.1 + step - 0.01).kind, Draw::None);
     EXPECT_EQ(p.Decide(Frame(1, 16, {kPanel, kBigStar}), 10.1 + step).kind, Draw::Whole);
+}
+
+// A twinkling star alone is shown a few times a second, not sixty; any
+// other change is drawn at once and brings the star up to date with it.
+TEST(FramePacerTest, TwinklingDecorationAloneIsDrawnAtALowRate) {
+    const Item star{20, {100, 200, 40, 40}, true}, grown{21, {90, 190, 60, 60}, true},
+        shrunk{22, {110, 210, 20, 20}, true}, far{23, {400, 700, 30, 30}, true};
+    const double rate = FramePacer::kAmbientUiSeconds, frame = 1.0 / 60;
+    FramePacer p;
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, star}), 0.0).kind, Draw::Whole);
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, grown}), frame).kind, Draw::None) << "too soon";
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, shrunk}), 2 * frame).kind, Draw::None);
+
+    Draw due = p.Decide(Frame(1, 10, {kPanel, shrunk}), rate);
+    ASSERT_EQ(due.kind, Draw::Region) << "the star as it is now, over the one shown";
+    ASSERT_EQ(due.count, 1);
+    EXPECT_EQ(due.regions[0].x, 100);
+    EXPECT_EQ(due.regions[0].w, 40);
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, shrunk}), rate + frame).kind, Draw::None);
+
+    Draw counter = p.Decide(Frame(1, 10, {kPanel, grown, kCounter}), rate + 2 * frame);
+    ASSERT_EQ(counter.kind, Draw::Region) << "the counter is not decoration: drawn at once, the star with it";
+    EXPECT_EQ(counter.count, 2);
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, star, kCounter}), rate + 3 * frame).kind, Draw::None)
+        << "the star alone again, just after a frame was drawn";
+    EXPECT_EQ(p.Decide(Frame(1, 10, {kPanel, far, kCounter}), 2 * rate + 3 * frame).kind, Draw::Region);
+
+    EXPECT_EQ(p.Decide(Frame(2, 10, {kPanel, star, kCounter}), 2 * rate + 4 * frame).kind, Draw::Whole)
+        << "a cube moved: at once";
+    EXPECT_EQ(p.Decide(Frame(3, 10, {kPanel, grown, kCounter}), 2 * rate + 5 * frame).kind, Draw::Whole)
+        << "and with it the star, every frame";
 }
 
 }  // namespace

@@ -619,6 +619,23 @@ TEST_F(RendererTest, ProbedFramesDrawNothingAndLeaveNothingQueued) {
     EXPECT_LT(Diff(At(centre), kSky), 0.01f);
 }
 
+// A window shows decoration's changes at a low rate: it has to know which
+// UI items are decoration.
+TEST_F(RendererTest, ProbedUiItemsSayWhetherTheyAreDecoration) {
+    Scene s;
+    s.panel.ambient = true;
+    const FrameSignature f = Probe(*r, s);
+    ASSERT_EQ(f.ui.size(), 2u);
+    EXPECT_TRUE(f.ui[0].ambient) << "the panel";
+    EXPECT_FALSE(f.ui[1].ambient) << "the text";
+    s.panel.ambient = false;
+    s.text.ambient = true;
+    const FrameSignature g = Probe(*r, s);
+    EXPECT_FALSE(g.ui[0].ambient);
+    EXPECT_TRUE(g.ui[1].ambient);
+    EXPECT_EQ(g.scene, f.scene) << "being decoration changes no pixel";
+}
+
 TEST_P(RendererProbeTest, AnyVisibleChangeChangesTheSignature) {
     const Scene base;
     const FrameSignature before = Probe(*r, base);

@@ -108,6 +108,9 @@ struct UiRectDraw {
     float borderWidth = 0;             ///< px, drawn inside the rect
     float shadow = 0;                  ///< soft drop shadow spread, px; 0: none
     Color gradientBottom{0, 0, 0, 0};  ///< bottom edge colour; alpha 0: no gradient
+    /// Decoration: while nothing else changes, a window may show its changes
+    /// at a low rate instead of every frame (see FrameSignature::Item).
+    bool ambient = false;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -129,6 +132,7 @@ struct UiTextDraw {
     float outlinePx = 0;
     Color shadowColor{0, 0, 0, 0};  ///< alpha 0: no shadow
     float shadowPx = 0;             ///< shadow drop, px (down and a little right)
+    bool ambient = false;           ///< see UiRectDraw::ambient
 };
 
 /// What a frame draws, summed up: equal signatures draw equal pixels on the
@@ -141,6 +145,9 @@ struct FrameSignature {
     struct Item {
         uint64_t hash = 0;
         Rect bounds;
+        /// Drawn as decoration (UiRectDraw::ambient). Not part of what is
+        /// compared: it changes no pixel.
+        bool ambient = false;
         bool operator==(const Item& o) const {
             return hash == o.hash && bounds.x == o.bounds.x && bounds.y == o.bounds.y &&
                    bounds.w == o.bounds.w && bounds.h == o.bounds.h;

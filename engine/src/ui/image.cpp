@@ -20,6 +20,7 @@ void Image::Draw(Renderer& renderer, const DrawContext& ctx) const {
     d.borderColor = Tinted(borderColor, ctx);
     d.borderWidth = borderWidth * k;
     d.shadow = shadow * k;
+    d.ambient = ambient;
     if (gradientBottom.a > 0) {
         // Relative to the top's alpha, so fading the image fades all of it.
         d.gradientBottom = Tinted(gradientBottom, ctx);

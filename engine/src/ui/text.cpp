@@ -22,6 +22,7 @@ void Text::Draw(Renderer& renderer, const DrawContext& ctx) const {
     d.outlinePx = outlineWidth * k;
     d.shadowColor = Tinted(shadowColor, ctx);
     d.shadowPx = shadowOffset * k;
+    d.ambient = ambient;
     if (shrinkToFit && d.rect.w > 0) {
         Vec2 size = renderer.MeasureText(text, d.fontPx, bold, k);
         if (size.x > d.rect.w) {

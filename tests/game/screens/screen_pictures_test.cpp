@@ -166,12 +166,27 @@ TEST_F(ScreenPicturesTest, TheHomeScreenComesToRestAndAShotMovesTheBoard) {
     };
     Seconds(3);
     // The stars on the home pop-up twinkle for ever: the UI may change, in
-    // small places, but nothing else does.
+    // small places, but nothing else does, and what changes is decoration
+    // (which a window shows at a low rate).
     const engine::FrameSignature home = sum();
+    engine::FrameSignature shown = home;
+    int changes = 0;
+    auto decorationOnly = [&](const engine::FrameSignature& a, const engine::FrameSignature& b) {
+        for (const engine::FrameSignature::Item& item : a.ui)
+            if (std::find(b.ui.begin(), b.ui.end(), item) == b.ui.end()) {
+                ++changes;
+                if (!item.ambient) return false;
+            }
+        return true;
+    };
     for (int i = 0; i < 120; ++i) {
         Frames(1);
-        ASSERT_EQ(sum().base, home.base) << "frame " << i << " after the home screen settled";
+        const engine::FrameSignature now = sum();
+        ASSERT_EQ(now.base, home.base) << "frame " << i << " after the home screen settled";
+        EXPECT_TRUE(decorationOnly(now, shown) && decorationOnly(shown, now)) << "frame " << i;
+        shown = now;
     }
+    EXPECT_GT(changes, 0) << "the stars twinkled";
     PlayFromHome();
     Seconds(2);
     const engine::FrameSignature board = sum();

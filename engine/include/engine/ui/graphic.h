@@ -30,6 +30,9 @@ public:
     Color color{1, 1, 1, 1};
     /// Caught by the pointer (when its canvas, groups and object allow).
     bool raycastTarget = true;
+    /// Decoration that may show its changes at a low rate while nothing else
+    /// on screen changes (a twinkling star): see UiRectDraw::ambient.
+    bool ambient = false;
 
     RectTransform* rectTransform() const;
     /// The drawn rectangle in reference px (top-left origin, y down).
