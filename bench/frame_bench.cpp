@@ -68,7 +68,13 @@ public:
         return s;
     }
 
+    /// Adds a value measured elsewhere (microseconds) to the series.
+    void Add(double us) {
+        if (us_.size() < us_.capacity()) us_.push_back(us);
+    }
+
     double Median() { return Percentile(0.5); }
+    double P99() { return Percentile(0.99); }
 
     void Report() {
         state_.counters["median_us"] = Median();
@@ -166,6 +172,16 @@ struct Board {
         for (pellix::Block* b : gm->Blocks()) b->Rig->SetVelocity({0, 0, 0});
     }
 
+    // The player's next game in this session: the board goes back to the
+    // pools and the pile is built and settles again.
+    void NewGame() {
+        gm->StartNewGame();
+        pellix::StateManager::instance()->CloseAllNow();
+        gm->SetDisableTouch(false);
+        Place(0);
+        for (int i = 0; i < 240; ++i) app->Frame(pellix::GameApp::kHeadlessFrame);
+    }
+
     bool Intact() const {
         return !gm->IsFinish() && gm->Blocks().size() == static_cast<std::size_t>(columns * rows);
     }
@@ -178,10 +194,30 @@ const char* CaseName(const char* kind, int cubes) {
     return names.emplace(key, key).first->second.c_str();
 }
 
+// The running case's name, for the stacks it prints.
+const char* g_case = "";
+
+template <class F, class... A>
+auto Named(const char* name, F fn, A... args) {
+    return [=](benchmark::State& state) {
+        g_case = name;
+        fn(state, args...);
+    };
+}
+
 void Allocations(benchmark::State& state, std::uint64_t before, double frames) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::HeapAllocations() - before) / std::max(1.0, frames);
+    bench::PrintAllocationStacks(g_case, frames, "frame");
 }
+
+// The stacks of what a case's measured part allocates (see alloc_count.h).
+struct Traced {
+    Traced() { bench::TraceAllocations(true); }
+    ~Traced() { bench::TraceAllocations(false); }
+    Traced(const Traced&) = delete;
+    Traced& operator=(const Traced&) = delete;
+};
 
 // ---- whole frames -----------------------------------------------------------
 
@@ -191,7 +227,10 @@ void FrameResting(benchmark::State& state, int columns, int rows) {
     FrameTimes t(state);
     for (int i = 0; i < 60; ++i) board.app->Frame(pellix::GameApp::kHeadlessFrame);
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+    {
+        Traced traced;
+        for (auto _ : state) t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+    }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     if (board.app->engine().lastPhysicsSteps() != 1) state.SkipWithError("physics did not step every frame");
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
@@ -208,9 +247,12 @@ void FrameAwake(benchmark::State& state, int columns, int rows) {
         board.app->Frame(pellix::GameApp::kHeadlessFrame);
     }
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) {
-        board.WakeAll();
-        t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+    {
+        Traced traced;
+        for (auto _ : state) {
+            board.WakeAll();
+            t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+        }
     }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
@@ -229,13 +271,16 @@ void FrameFalling(benchmark::State& state, int columns, int rows) {
     board.Lift(kFallLift);
     int frame = 0;
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) {
-        if (frame == kFallFrames) {
-            board.Lift(kFallLift);
-            frame = 0;
+    {
+        Traced traced;
+        for (auto _ : state) {
+            if (frame == kFallFrames) {
+                board.Lift(kFallLift);
+                frame = 0;
+            }
+            t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+            ++frame;
         }
-        t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
-        ++frame;
     }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     if (!board.Intact()) state.SkipWithError("cubes merged or left while the pile fell");
@@ -244,20 +289,29 @@ void FrameFalling(benchmark::State& state, int columns, int rows) {
 }
 
 // Shots of the top cube's number down successive columns; each lands and
-// merges once. The board is rebuilt (unmeasured) before the tops run into
-// numbers that would chain, and plays a round unmeasured before it counts.
+// merges once. Before the tops run into numbers that would chain, the game
+// starts anew and the pile is built again (unmeasured), in the same session
+// as a player's next game would be. The first game is counted on its own
+// (`allocs_per_shot_cold`: pools, sounds and the store filling on a fresh
+// session); then a few games play unmeasured, and `allocs_per_shot` counts
+// what every shot of a warm session costs.
 void FrameChurn(benchmark::State& state, int columns, int rows) {
     constexpr int kFramesPerShot = 45;
-    auto board = std::make_unique<Board>(columns, rows);
+    constexpr int kWarmGames = 3;
+    const int shotsPerGame = 2 * columns;
+    Board board(columns, rows);
     FrameTimes t(state);
+    // Box2D's continuous collision in each frame's step: the part of a
+    // landing frame that the bullets around the shot cost.
+    FrameTimes continuous(state);
     int frame = 0, shots = 0, shotsThisBoard = 0;
     std::uint64_t allocs = 0, measuredFrames = 0;
     auto shoot = [&] {
-        pellix::Block* next = board->gm->CurrentInitBlock();
+        pellix::Block* next = board.gm->CurrentInitBlock();
         if (!next || !next->CanShoot()) return false;
         const int c = shotsThisBoard % columns;
         pellix::Block* top = nullptr;
-        for (pellix::Block* b : board->gm->Blocks())
+        for (pellix::Block* b : board.gm->Blocks())
             if (std::abs(b->transform().position().x - ColumnX(c, columns)) < 0.4f &&
                 (!top || b->transform().position().y > top->transform().position().y))
                 top = b;
@@ -265,41 +319,74 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
         next->SetIndex(top->Index());
         engine::Vec3 p = next->transform().position();
         next->transform().SetPosition({ColumnX(c, columns), p.y, p.z});
-        board->gm->Shoot();
+        board.gm->Shoot();
         ++shotsThisBoard;
         return true;
     };
-    // A first round on every new board unmeasured, for its pools to fill.
-    auto warmUp = [&] {
-        for (int i = 0; i < columns * kFramesPerShot; ++i) {
-            if (i % kFramesPerShot == 0) shoot();
-            board->app->Frame(pellix::GameApp::kHeadlessFrame);
-        }
+    // Pop-ups a merge opens (a new best number) are closed as a player would
+    // before the next shot.
+    auto beforeShot = [&] {
+        pellix::StateManager::instance()->CloseAllNow();
+        board.gm->SetDisableTouch(false);
     };
-    warmUp();
+    auto newGame = [&] {
+        board.NewGame();
+        shotsThisBoard = 0;
+        return board.Intact();
+    };
+    // One game's shots, unmeasured; the shots it made.
+    auto playGame = [&] {
+        int made = 0;
+        for (int i = 0; i < shotsPerGame * kFramesPerShot && !board.gm->IsFinish(); ++i) {
+            if (i % kFramesPerShot == 0) {
+                beforeShot();
+                if (shoot()) ++made;
+            }
+            board.app->Frame(pellix::GameApp::kHeadlessFrame);
+        }
+        return made;
+    };
+    bench::TraceAllocations(true);
+    const std::uint64_t coldStart = bench::HeapAllocations();
+    const int coldShots = playGame();
+    const double cold = static_cast<double>(bench::HeapAllocations() - coldStart) / std::max(1, coldShots);
+    bench::TraceAllocations(false);
+    bench::PrintAllocationStacks((std::string(g_case) + " (first game)").c_str(), coldShots, "shot");
+    for (int g = 1; g < kWarmGames; ++g) {
+        if (!newGame()) return state.SkipWithError("the pile did not settle as built in a new game");
+        playGame();
+    }
+    if (!newGame()) return state.SkipWithError("the pile did not settle as built in a new game");
+    bench::TraceAllocations(true);
     std::uint64_t start = bench::HeapAllocations();
     for (auto _ : state) {
         if (frame % kFramesPerShot == 0) {
-            pellix::StateManager::instance()->CloseAllNow();
-            board->gm->SetDisableTouch(false);
-            if (shotsThisBoard >= 2 * columns || board->gm->IsFinish()) {
+            beforeShot();
+            if (shotsThisBoard >= shotsPerGame || board.gm->IsFinish()) {
                 allocs += bench::HeapAllocations() - start;
-                board.reset();  // one game at a time: the board is a singleton
-                board = std::make_unique<Board>(columns, rows);
-                shotsThisBoard = 0;
-                warmUp();
+                bench::TraceAllocations(false);
+                if (!newGame()) return state.SkipWithError("the pile did not settle as built in a new game");
+                bench::TraceAllocations(true);
                 start = bench::HeapAllocations();
             }
             if (shoot()) ++shots;
         }
-        t.Time([&] { board->app->Frame(pellix::GameApp::kHeadlessFrame); });
+        t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+        // A headless frame takes one fixed step, or none while the game's
+        // time is stopped.
+        if (board.app->engine().lastPhysicsSteps() > 0)
+            continuous.Add(engine::Physics::world()->LastStepTimes().continuousUs);
         ++frame;
         ++measuredFrames;
     }
     allocs += bench::HeapAllocations() - start;
+    bench::TraceAllocations(false);
+    bench::PrintAllocationStacks(g_case, shots, "shot");
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<double>(1, measuredFrames);
     state.counters["allocs_per_shot"] = static_cast<double>(allocs) / std::max(1, shots);
-    state.counters["cubes"] = static_cast<double>(board->Cubes());
+    state.counters["allocs_per_shot_cold"] = cold;
+    state.counters["cubes"] = static_cast<double>(board.Cubes());
+    state.counters["ccd_p99_us"] = continuous.P99();
     t.ReportFrame();
 }
 
@@ -319,7 +406,10 @@ void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
     };
     for (int i = 0; i < 30; ++i) frame();  // text caches fill
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) t.Time(frame);
+    {
+        Traced traced;
+        for (auto _ : state) t.Time(frame);
+    }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     state.counters["cubes"] = static_cast<double>(board.Cubes());
     t.ReportFrame();
@@ -329,6 +419,7 @@ void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
 // the board), drawn off-screen at 540x960 with edges feathered only: the
 // screen a window shows while the player has not started.
 void FrameDrawnHome(benchmark::State& state) {
+    g_case = "Frame/drawn/home";
     static const std::string dir =
         (std::filesystem::temp_directory_path() / ("pellix-bench-home-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(dir);
@@ -346,7 +437,10 @@ void FrameDrawnHome(benchmark::State& state) {
     // The pop-up's entrance plays out and the text caches fill.
     for (int i = 0; i < 180; ++i) frame();
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) t.Time(frame);
+    {
+        Traced traced;
+        for (auto _ : state) t.Time(frame);
+    }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     t.ReportFrame();
     app.reset();
@@ -370,7 +464,10 @@ void FrameProbed(benchmark::State& state, int columns, int rows) {
     };
     for (int i = 0; i < 30; ++i) frame();
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) t.Time(frame);
+    {
+        Traced traced;
+        for (auto _ : state) t.Time(frame);
+    }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
     state.counters["ui_items"] = static_cast<double>(renderer->LastSignature().ui.size());
     t.ReportFrame();
@@ -395,9 +492,13 @@ void MergeFeedback(benchmark::State& state, int columns, int rows) {
     for (int i = 0; i < 240; ++i) merge();
     FrameTimes t(state);
     const std::uint64_t allocs = bench::HeapAllocations();
-    for (auto _ : state) t.Time(merge);
+    {
+        Traced traced;
+        for (auto _ : state) t.Time(merge);
+    }
     state.counters["allocs_per_merge"] =
         static_cast<double>(bench::HeapAllocations() - allocs) / std::max<double>(1, static_cast<double>(state.iterations()));
+    bench::PrintAllocationStacks(g_case, static_cast<double>(state.iterations()), "merge");
     if (!board.Intact()) state.SkipWithError("the pile changed while measured");
     t.ReportFrame();
 }
@@ -564,7 +665,8 @@ void Register() {
     for (Size s : {Size{5, 8}, Size{15, 10}}) {
         const int n = s.columns * s.rows;
         auto reg = [&](const char* kind, auto fn) {
-            benchmark::RegisterBenchmark(CaseName(kind, n), fn, s.columns, s.rows)
+            const char* name = CaseName(kind, n);
+            benchmark::RegisterBenchmark(name, Named(name, fn, s.columns, s.rows))
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         };
@@ -576,8 +678,8 @@ void Register() {
         if (n == 40) {
             reg("Frame/probed", FrameProbed);
             for (int samples : {1, 2}) {
-                benchmark::RegisterBenchmark(CaseName(("Frame/drawn/x" + std::to_string(samples)).c_str(), n),
-                                             FrameDrawn, s.columns, s.rows, samples)
+                const char* name = CaseName(("Frame/drawn/x" + std::to_string(samples)).c_str(), n);
+                benchmark::RegisterBenchmark(name, Named(name, FrameDrawn, s.columns, s.rows, samples))
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);
             }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -113,34 +114,60 @@ bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples,
 // ---- The silent output -----------------------------------------------------------
 
 AudioOutput::Voice SilentAudioOutput::Play(const AudioClip& clip, float volume, bool loop) {
-    Voice id = Audio::NewVoiceId();
-    voices_[id] = VoiceState{id, clip.name(), volume, loop, false};
+    const Voice id = Audio::NewVoiceId();
+    VoiceState* slot = Find(kNoVoice);
+    if (!slot) slot = &slots_.emplace_back();
+    slot->id = id;
+    slot->clip.assign(clip.name());  // into the slot's own room
+    slot->volume = volume;
+    slot->loop = loop;
+    slot->paused = false;
     return id;
 }
 
+SilentAudioOutput::VoiceState* SilentAudioOutput::Find(Voice voice) {
+    for (VoiceState& v : slots_)
+        if (v.id == voice) return &v;
+    return nullptr;
+}
+
+const SilentAudioOutput::VoiceState* SilentAudioOutput::Find(Voice voice) const {
+    for (const VoiceState& v : slots_)
+        if (v.id == voice) return &v;
+    return nullptr;
+}
+
 void SilentAudioOutput::Pause(Voice voice) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = true;
+    if (voice == kNoVoice) return;
+    if (VoiceState* v = Find(voice)) v->paused = true;
 }
 
 void SilentAudioOutput::Resume(Voice voice) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = false;
+    if (voice == kNoVoice) return;
+    if (VoiceState* v = Find(voice)) v->paused = false;
 }
 
-void SilentAudioOutput::Stop(Voice voice) { voices_.erase(voice); }
+void SilentAudioOutput::Stop(Voice voice) {
+    if (voice == kNoVoice) return;
+    if (VoiceState* v = Find(voice)) v->id = kNoVoice;
+}
 
 bool SilentAudioOutput::IsPlaying(Voice voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && !it->second.paused;
+    const VoiceState* v = voice == kNoVoice ? nullptr : Find(voice);
+    return v && !v->paused;
 }
 
 bool SilentAudioOutput::IsPaused(Voice voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && it->second.paused;
+    const VoiceState* v = voice == kNoVoice ? nullptr : Find(voice);
+    return v && v->paused;
 }
 
 std::vector<SilentAudioOutput::VoiceState> SilentAudioOutput::Voices() const {
     std::vector<VoiceState> out;
-    for (const auto& [id, v] : voices_) out.push_back(v);
+    for (const VoiceState& v : slots_)
+        if (v.id != kNoVoice) out.push_back(v);
+    // Slots are reused out of order; ids grow with every play.
+    std::sort(out.begin(), out.end(), [](const VoiceState& a, const VoiceState& b) { return a.id < b.id; });
     return out;
 }
 

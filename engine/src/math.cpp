@@ -1,6 +1,8 @@
 #include "engine/math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -35,6 +37,13 @@ Vec3 Quat::operator*(Vec3 v) const {
 
 Quat Quat::Euler(Vec3 deg) {
     // Z first, then X, then Y: q = qy * qx * qz.
+    // A turn about Z alone is what every pose a physics step writes back
+    // asks for. Turns by +0 about Y and X are exactly the identity (and so is
+    // their product), so their sines and cosines are left out: the same bits
+    // at a fraction of the cost. A -0 goes the long way, as it carries its
+    // sign into the result.
+    if (std::bit_cast<std::uint32_t>(deg.x) == 0 && std::bit_cast<std::uint32_t>(deg.y) == 0)
+        return Quat{} * AngleAxis(deg.z, {0, 0, 1});
     return AngleAxis(deg.y, {0, 1, 0}) * AngleAxis(deg.x, {1, 0, 0}) * AngleAxis(deg.z, {0, 0, 1});
 }
 

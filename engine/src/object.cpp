@@ -68,13 +68,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = owner_.activeInHierarchy();
+    // The tree it leaves changes as much as the one it joins.
+    owner_.world().Touch(owner_);
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    owner_.world().Touch();
+    owner_.world().Touch(owner_);
     owner_.RefreshActive();
     if (worldPositionStays) {
         SetPosition(wp);
@@ -98,12 +100,18 @@ Transform* Transform::Find(const std::string& childName) const {
 
 Transform& Component::transform() const { return object_->transform(); }
 
+void Component::Update() {
+    if (updateless_) return;
+    updateless_ = true;
+    --object_->updating_;
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    object_->world().Touch();
+    object_->world().Touch(*object_);
     if (!object_->activeInHierarchy() || object_->IsDestroyed()) return;
     if (enabled) {
         if (!enabledCalled_ && !object_->world().building()) {
@@ -123,13 +131,19 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+const GameObject& GameObject::root() const {
+    const Transform* t = &transform_;
+    while (t->parent_) t = t->parent_;
+    return t->owner_;
+}
+
 void GameObject::RefreshActive() {
     const Transform* p = transform_.parent_;
     const bool now = activeSelf_ && (!p || p->owner_.activeInHierarchy_);
     // A subtree already right stays right below.
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    world_.Touch();
+    world_.Touch(*this);
     for (Transform* k : transform_.children_) k->owner_.RefreshActive();
 }
 
@@ -137,7 +151,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
-    world_.Touch();
+    ++unstarted_;
+    ++updating_;
+    world_.Touch(*this);
     if (activeInHierarchy() && !destroyed_ && !world_.building()) {
         raw->awoken_ = true;
         raw->Awake();
@@ -220,8 +236,8 @@ World* World::Current() { return g_current; }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    Touch();
     GameObject* o = objects_.back().get();
+    Touch(*o);
     o->creationIndex_ = ++created_;
     if (parent) o->transform().SetParent(parent, false);
     return o;
@@ -242,7 +258,7 @@ void World::Destroy(GameObject* object) {
     }
     object->destroyed_ = true;
     hasPendingDestroy_ = true;
-    Touch();
+    Touch(*object);
 }
 
 void World::ClearScene() {
@@ -294,11 +310,12 @@ void World::UpdateComponents() {
         const std::uint64_t before = structure_;
         for (size_t i = 0; i < objects_.size(); ++i) {
             GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            if (o->destroyed_ || !o->activeInHierarchy() || o->unstarted_ == 0) continue;
             for (size_t j = 0; j < o->components_.size(); ++j) {
                 Component* c = o->components_[j].get();
                 if (c->enabled_ && !c->started_) {
                     c->started_ = true;
+                    --o->unstarted_;
                     c->Start();
                 }
             }
@@ -310,7 +327,7 @@ void World::UpdateComponents() {
         updaters_.clear();
         for (size_t i = 0; i < objects_.size(); ++i) {
             const GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            if (o->destroyed_ || !o->activeInHierarchy() || o->updating_ == 0) continue;
             for (size_t j = 0; j < o->components_.size(); ++j)
                 if (!o->components_[j]->updateless_)
                     updaters_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
@@ -385,6 +402,7 @@ void World::DestroyNow(GameObject* o) {
     if (Transform* p = o->transform().parent()) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
+        Touch(p->owner_);
         o->transform().parent_ = nullptr;
         o->RefreshActive();
     }
@@ -392,6 +410,8 @@ void World::DestroyNow(GameObject* o) {
     o->transform().children_.clear();
     for (Transform* k : kids) {
         k->parent_ = nullptr;
+        // A root of its own now.
+        Touch(k->owner_);
         k->owner_.RefreshActive();
     }
 }

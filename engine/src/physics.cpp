@@ -14,6 +14,8 @@ std::vector<Collider*> g_byIndex;
 // Trigger pairs being delivered; handlers may change the server's list.
 std::vector<TriggerContact> g_delivering;
 std::vector<ColliderId> g_overlapIds;
+// Indices of the components of one object that may hear trigger pairs.
+std::vector<size_t> g_listeners;
 
 Collider* FromId(ColliderId id) {
     if (id.index >= g_byIndex.size()) return nullptr;
@@ -244,19 +246,47 @@ void Physics::Step(float dt) {
     }
     // Copy: handlers may disable colliders or give objects back to a pool.
     g_delivering.assign(g_world->TriggerContacts().begin(), g_world->TriggerContacts().end());
+    // A cube hears of several pairs a step, and most of its components never
+    // listen: which ones might is looked up once per object while the world's
+    // structure stands (enabling a component or adding one changes it; one
+    // found not to listen never listens again).
+    const GameObject* listenersOf = nullptr;
+    std::uint64_t listenersAt = 0;
     for (const TriggerContact& tc : g_delivering) {
         Collider* trig = FromId(tc.trigger);
         Collider* other = FromId(tc.other);
         if (!Usable(trig) || !Usable(other)) continue;
         GameObject& o = trig->gameObject();
+        const World& world = o.world();
+        if (&o != listenersOf || world.structureVersion() != listenersAt) {
+            listenersOf = &o;
+            listenersAt = world.structureVersion();
+            g_listeners.clear();
+            for (size_t i = 0; i < o.components().size(); ++i) {
+                const Component* comp = o.components()[i].get();
+                if (comp->enabled() && comp->listensToTriggers()) g_listeners.push_back(i);
+            }
+        }
         bool called = false;
-        for (size_t i = 0; i < o.components().size(); ++i) {
+        for (size_t k = 0; k < g_listeners.size(); ++k) {
+            const size_t i = g_listeners[k];
             Component* comp = o.components()[i].get();
             if (!comp->enabled() || !comp->listensToTriggers()) continue;
             // Only a handler can have switched either collider off.
             if (called && (!Usable(trig) || !Usable(other))) break;
             comp->OnTriggerStay(*other);
             called = true;
+            if (world.structureVersion() == listenersAt) continue;
+            // The handler changed the world (it may have added a listener to
+            // this very object): the rest of the object is walked whole.
+            listenersOf = nullptr;
+            for (size_t j = i + 1; j < o.components().size(); ++j) {
+                Component* next = o.components()[j].get();
+                if (!next->enabled() || !next->listensToTriggers()) continue;
+                if (!Usable(trig) || !Usable(other)) break;
+                next->OnTriggerStay(*other);
+            }
+            break;
         }
     }
 }

@@ -110,6 +110,18 @@ private:
     std::vector<std::uint32_t>& out_;
 };
 
+// Wakes every moving body with a fixture in the box. Waking is the same
+// however often and in whatever order a body is met, so the fixtures need
+// neither collecting nor sorting first.
+class WakeFixtures : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* fixture) override {
+        b2Body* body = fixture->GetBody();
+        if (body->GetType() != b2_staticBody) body->SetAwake(true);
+        return true;
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -250,11 +262,8 @@ struct PhysicsWorld::Impl {
     // at a collider before and after it changes covers every such path.
     void WakeAround(const ColliderSlot& c) {
         if (!c.alive || !bodies[c.body].active) return;
-        Candidates(Bounds(BoxOf(c), kWakeMargin));
-        for (std::uint32_t i : scratch) {
-            b2Body* other = colliders[i].fixture->GetBody();
-            if (other->GetType() != b2_staticBody) other->SetAwake(true);
-        }
+        WakeFixtures wake;
+        world.QueryAABB(&wake, Bounds(BoxOf(c), kWakeMargin));
     }
     void WakeAround(const BodySlot& s) {
         for (std::uint32_t i : s.colliders) WakeAround(colliders[i]);
@@ -913,6 +922,11 @@ void PhysicsWorld::Step(float dt) {
         if (s.moved) m.MarkDirty(s);
     }
     m.UpdateTriggers();
+}
+
+PhysicsWorld::StepTimes PhysicsWorld::LastStepTimes() const {
+    const b2Profile& p = impl_->world.GetProfile();
+    return {p.step * 1000.0f, p.solveTOI * 1000.0f};
 }
 
 const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const {

@@ -90,7 +90,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Leaves the statement ready for the next use whatever the outcome.
+// Leaves the statement ready for the next use whatever the outcome. Clearing
+// the bindings here is what lets them point into the caller's strings
+// (SQLITE_STATIC) instead of SQLite copying each one: every statement is
+// bound, stepped and reset within one call.
 struct ResetGuard {
     sqlite3_stmt* stmt;
     ~ResetGuard() {
@@ -100,7 +103,7 @@ struct ResetGuard {
 };
 
 void BindKey(sqlite3_stmt* s, const std::string& key) {
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
 }  // namespace
@@ -155,7 +158,7 @@ struct PreferenceStore::Impl {
         if (v.kind != kKindString) sqlite3_bind_int64(s, 3, v.ival);
         if (v.kind == kKindFloat) sqlite3_bind_double(s, 4, v.fval);
         if (v.kind == kKindString)
-            sqlite3_bind_text(s, 5, v.sval.data(), static_cast<int>(v.sval.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 5, v.sval.data(), static_cast<int>(v.sval.size()), SQLITE_STATIC);
         return Step(s);
     }
     bool Remove(const std::string& key) {
@@ -190,12 +193,13 @@ struct PreferenceStore::Impl {
     bool Change(const std::string& key, std::optional<Value> v, const char* what) {
         if (!set.get()) return false;
         // The file holds this once it takes the write, now or from `pending`.
-        cache.insert_or_assign(key, v);
-        if (Flush() && (v ? Put(key, *v) : Remove(key))) {
+        // Moved in and written from there: a long string is not copied again.
+        const std::optional<Value>& held = cache.insert_or_assign(key, std::move(v)).first->second;
+        if (Flush() && (held ? Put(key, *held) : Remove(key))) {
             pending.erase(key);
             return true;
         }
-        pending[key] = std::move(v);
+        pending[key] = held;
         Log::Error("Preferences: cannot " + std::string(what) + " '" + key + "' in " + where + ": " +
                    sqlite3_errstr(failCode) + "; kept in memory and written once the file takes writes");
         return false;

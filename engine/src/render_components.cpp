@@ -56,6 +56,8 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::Play() {
     particles_.clear();
+    // The whole burst at once: a pooled system plays again in the room it has.
+    particles_.reserve(static_cast<size_t>(std::max(0, burstCount)));
     Vec3 origin = transform().position();
     for (int i = 0; i < burstCount; ++i) {
         float a = EffectRange(0.0f, 2 * kPi);

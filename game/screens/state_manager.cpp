@@ -183,7 +183,13 @@ void StateManager::LetTimeRun(const GameState* popup) {
     ApplyTimeScale();
 }
 
-bool StateManager::IsTimeHeld() const { return !TimeHolders().empty(); }
+bool StateManager::IsTimeHeld() const {
+    // Asked at every pop-up's open and close: answered without listing names.
+    if (!timeHolds_.empty()) return true;
+    for (const GameState* p : _showingPopups)
+        if (!timeLetRun_.contains(p)) return true;
+    return false;
+}
 
 std::vector<std::string> StateManager::TimeHolders() const {
     std::vector<std::string> out(timeHolds_.begin(), timeHolds_.end());

@@ -143,4 +143,45 @@ TEST_F(AudioTest, WithoutADeviceVoicesKeepTheirStateAndStopWithTheirObject) {
     EXPECT_FALSE(engine::Audio::Output().MixesToDevice()) << "the silent output stays";
 }
 
+// A stopped voice's slot serves the next play: nothing of the old voice may
+// show through, and the old id must not reach the new one.
+TEST_F(AudioTest, WithoutADeviceAReusedVoiceStartsAfreshAndAStaleIdDoesNothing) {
+    engine::SilentAudioOutput out;
+    engine::AudioClip a("a", Square(0.1f, 100), 44100, 1), b("a_much_longer_name_than_fits", Square(0.1f, 100), 44100, 1);
+    const auto first = out.Play(a, 0.25f, true);
+    const auto second = out.Play(b, 0.5f, false);
+    const auto third = out.Play(a, 1.0f, false);
+    out.Pause(second);
+    out.Stop(second);
+    const auto fourth = out.Play(a, 0.75f, false);  // takes the second's slot
+    out.Pause(second);
+    out.Resume(second);
+    out.Stop(second);
+    EXPECT_FALSE(out.IsPlaying(second));
+    EXPECT_FALSE(out.IsPaused(second));
+    EXPECT_TRUE(out.IsPlaying(fourth)) << "not paused by the voice that had its slot";
+    EXPECT_FALSE(out.IsPlaying(engine::AudioOutput::kNoVoice));
+    out.Pause(first);
+
+    const std::vector<engine::SilentAudioOutput::VoiceState> v = out.Voices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].id, first);
+    EXPECT_EQ(v[1].id, third);
+    EXPECT_EQ(v[2].id, fourth) << "oldest first, wherever their slots are";
+    EXPECT_TRUE(v[0].paused && v[0].loop);
+    EXPECT_EQ(v[2].clip, "a");
+    EXPECT_FLOAT_EQ(v[2].volume, 0.75f);
+    EXPECT_FALSE(v[2].loop);
+    EXPECT_FALSE(v[2].paused);
+
+    out.Stop(first);
+    out.Stop(third);
+    out.Stop(fourth);
+    EXPECT_TRUE(out.Voices().empty());
+    const auto fifth = out.Play(b, 1, false);
+    ASSERT_EQ(out.Voices().size(), 1u);
+    EXPECT_EQ(out.Voices()[0].id, fifth);
+    EXPECT_EQ(out.Voices()[0].clip, "a_much_longer_name_than_fits");
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -144,6 +147,60 @@ TEST_F(EngineFrameTest, TriggerPairsReachHandlersOnceAStepAndFollowSwitchesAndTe
     Frames(1);
     EXPECT_EQ(seen->Count(cSolid), 1) << "teleported back";
     EXPECT_EQ(seen->others.size(), 4u);
+}
+
+// A handler may change who listens on its own object in the middle of a
+// step: the change holds from the very next call, for the pair being
+// delivered and the object's later pairs alike.
+TEST_F(EngineFrameTest, ListenersChangedByAHandlerHearTheRestOfTheStep) {
+    struct Changer : Component {
+        std::function<void()> once;
+        void OnTriggerStay(Collider&) override {
+            if (auto f = std::exchange(once, nullptr)) f();
+        }
+    };
+    using Watch = std::function<Seen*()>;
+    struct Case {
+        const char* what;
+        std::function<Watch(GameObject&, Changer&)> arrange;
+        size_t heard;  // of the step's three pairs: the floor and b's two boxes
+    };
+    const Case cases[] = {
+        {"added by a handler",
+         [](GameObject& o, Changer& ch) {
+             auto added = std::make_shared<Seen*>(nullptr);
+             ch.once = [&o, added] { *added = o.AddComponent<Seen>(); };
+             return Watch([added] { return *added; });
+         },
+         3},
+        {"enabled by a handler before it",
+         [](GameObject& o, Changer& ch) {
+             Seen* s = o.AddComponent<Seen>();
+             s->SetEnabled(false);
+             ch.once = [s] { s->SetEnabled(true); };
+             return Watch([s] { return s; });
+         },
+         3},
+        {"disabled by a handler before it",
+         [](GameObject& o, Changer& ch) {
+             Seen* s = o.AddComponent<Seen>();
+             ch.once = [s] { s->SetEnabled(false); };
+             return Watch([s] { return s; });
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        GameObject* floor = Box("floor", {0, -0.5f, 0}, false, false);
+        floor->GetComponent<BoxCollider>()->size = {10, 1, 1};
+        GameObject* a = Box("a", {0, 0.5f, 0}, true, true);
+        GameObject* b = Box("b", {1.02f, 0.5f, 0}, true, true);
+        Watch watched = c.arrange(*a, *a->AddComponent<Changer>());
+        Frames(1);
+        ASSERT_NE(watched(), nullptr) << c.what;
+        EXPECT_EQ(watched()->others.size(), c.heard) << c.what;
+        for (GameObject* o : {floor, a, b}) engine.world().Destroy(o);
+        Frames(1);
+    }
 }
 
 TEST_F(EngineFrameTest, RealClockTweensRunWhileGameClockOnesAndRoutinesWait) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,29 @@ TEST_F(ObjectTest, UpdatePassVisitsOnlyComponentsThatUpdate) {
                                                  "a.Update", "b.Update"}));
 }
 
+// The frame's walks pass objects with nothing left to start or update; a
+// component added to one of those later must still start and update, and one
+// disabled until later must start when it is enabled.
+TEST_F(ObjectTest, AnObjectDoneWithStartingAndUpdatingStillTakesNewComponents) {
+    struct Quiet : Component {};
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Quiet>();
+    world.UpdateComponents();
+    world.UpdateComponents();
+    EXPECT_EQ(world.UpdateListSize(), 0u);
+    a->AddComponent<Recorder>("late");
+    auto* sleeper = a->AddComponent<Recorder>("sleeper");
+    sleeper->SetEnabled(false);
+    world.UpdateComponents();
+    sleeper->SetEnabled(true);
+    world.UpdateComponents();
+    std::vector<std::string> ran;
+    for (const std::string& c : g_calls)
+        if (c.ends_with(".Start") || c.ends_with(".Update")) ran.push_back(c);
+    EXPECT_EQ(ran, (std::vector<std::string>{"late.Start", "late.Update", "sleeper.Start", "late.Update",
+                                             "sleeper.Update"}));
+}
+
 TEST_F(ObjectTest, InactiveObjectWakesOnFirstActivationAndChildrenFollowParent) {
     GameObject* parent = world.CreateObject("p");
     parent->SetActive(false);
@@ -138,6 +165,94 @@ TEST_F(ObjectTest, WorldPoseSurvivesReparenting) {
     EXPECT_NEAR(w.x, 1, 1e-5);
     EXPECT_NEAR(w.y, 3, 1e-5);
     EXPECT_NEAR(b->transform().eulerAngles().z, 0, 1e-3);
+}
+
+// Caches of one tree (the interface's flattened canvases) trust its version:
+// every kind of change must reach the root of the tree it happens in, and
+// only that tree's.
+TEST_F(ObjectTest, EveryChangeInATreeRaisesItsVersionAndOnlyItsOwn) {
+    struct Trees {
+        GameObject* root;   // root -> mid -> leaf
+        GameObject* mid;
+        GameObject* leaf;
+        GameObject* other;  // a tree of its own, which must not move
+        Recorder* part;     // on leaf
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&, Trees&)> change;
+    };
+    const Case cases[] = {
+        {"a child created", [](World& w, Trees& t) { w.CreateObject("new", &t.leaf->transform()); }},
+        {"a component added", [](World&, Trees& t) { t.leaf->AddComponent<Recorder>("more"); }},
+        {"a component disabled", [](World&, Trees& t) { t.part->SetEnabled(false); }},
+        {"a deep object deactivated", [](World&, Trees& t) { t.leaf->SetActive(false); }},
+        {"a deep object destroyed", [](World& w, Trees& t) { w.Destroy(t.leaf); }},
+        {"the flush of a destroyed object", [](World& w, Trees& t) {
+             w.Destroy(t.leaf);
+             const std::uint64_t marked = t.root->treeVersion();
+             w.FlushDestroyed();
+             EXPECT_GT(t.root->treeVersion(), marked);
+         }},
+        {"a deep object re-parented within", [](World&, Trees& t) { t.leaf->transform().SetParent(&t.root->transform()); }},
+    };
+    for (const Case& c : cases) {
+        Trees t{};
+        t.root = world.CreateObject("root");
+        t.mid = world.CreateObject("mid", &t.root->transform());
+        t.leaf = world.CreateObject("leaf", &t.mid->transform());
+        t.part = t.leaf->AddComponent<Recorder>("part");
+        t.other = world.CreateObject("other");
+        world.CreateObject("other child", &t.other->transform());
+        const std::uint64_t before = t.root->treeVersion(), otherBefore = t.other->treeVersion();
+        EXPECT_EQ(t.leaf->treeVersion(), before) << "one tree, one version";
+        c.change(world, t);
+        EXPECT_GT(t.root->treeVersion(), before) << c.what;
+        EXPECT_EQ(t.other->treeVersion(), otherBefore) << c.what << ": another tree moved";
+        world.Destroy(t.root);
+        world.Destroy(t.other);
+        world.FlushDestroyed();
+    }
+}
+
+// An object that changes trees must find a version neither tree's caches
+// were built at, and so must both trees.
+TEST_F(ObjectTest, MovingBetweenTreesRaisesBothAndADetachedObjectStartsAFreshOne) {
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b");
+    GameObject* moved = world.CreateObject("moved", &a->transform());
+    GameObject* kid = world.CreateObject("kid", &moved->transform());
+    const std::uint64_t va = a->treeVersion(), vb = b->treeVersion();
+    moved->transform().SetParent(&b->transform());
+    EXPECT_GT(a->treeVersion(), va);
+    EXPECT_GT(b->treeVersion(), vb);
+    EXPECT_EQ(&kid->root(), b);
+    EXPECT_EQ(kid->treeVersion(), b->treeVersion());
+    const std::uint64_t seen = std::max(a->treeVersion(), b->treeVersion());
+    moved->transform().SetParent(nullptr);
+    EXPECT_EQ(&kid->root(), moved);
+    EXPECT_GT(moved->treeVersion(), seen);
+    EXPECT_GT(b->treeVersion(), seen);
+}
+
+// Turns about Z alone take a shorter way; the quaternion must be the general
+// composition's to the bit, or poses written back by physics would drift from
+// the ones play had before.
+TEST(MathTest, TurnsAboutZAloneMatchTheGeneralCompositionBitForBit) {
+    auto general = [](Vec3 d) {
+        return Quat::AngleAxis(d.y, {0, 1, 0}) * Quat::AngleAxis(d.x, {1, 0, 0}) * Quat::AngleAxis(d.z, {0, 0, 1});
+    };
+    auto bits = [](Quat q) {
+        return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                          std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+    };
+    const float zs[] = {0.0f, -0.0f, 1e-7f, -1e-7f, 0.5f, 30, -30, 89.99f, 90, 135, 179.999f, 180,
+                        -180,  181,   270,  -270,   359.99f, 360, 720.5f, -1000, 12345.678f};
+    for (float z : zs) {
+        for (Vec3 d : {Vec3{0, 0, z}, Vec3{-0.0f, 0, z}, Vec3{0, -0.0f, z}, Vec3{1e-6f, 0, z}}) {
+            EXPECT_EQ(bits(Quat::Euler(d)), bits(general(d))) << d.x << " " << d.y << " " << z;
+        }
+    }
 }
 
 TEST(MathTest, EulerAnglesReportInZeroTo360) {

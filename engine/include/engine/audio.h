@@ -7,7 +7,6 @@
 /// desktop without a sound card). Main thread only.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +100,10 @@ public:
 };
 
 /// The silent output: voices keep their state until stopped; nothing is
-/// mixed and nothing ends by itself. A stopped voice is forgotten.
+/// mixed and nothing ends by itself. A stopped voice is forgotten. A headless
+/// game plays every effect through it, so a stopped voice's slot (its clip
+/// name's room included) serves the next one: once as many voices as ever
+/// sound at once have played, playing allocates nothing.
 class SilentAudioOutput : public AudioOutput {
 public:
     struct VoiceState {
@@ -111,6 +113,9 @@ public:
         bool loop = false;
         bool paused = false;
     };
+
+    /// Room for the voices a game sounds at once, made with the output.
+    SilentAudioOutput() { slots_.reserve(32); }
 
     Voice Play(const AudioClip& clip, float volume, bool loop) override;
     void Pause(Voice voice) override;
@@ -124,7 +129,10 @@ public:
     std::vector<VoiceState> Voices() const;
 
 private:
-    std::map<Voice, VoiceState> voices_;
+    VoiceState* Find(Voice voice);
+    const VoiceState* Find(Voice voice) const;
+    // A slot whose id is kNoVoice is free.
+    std::vector<VoiceState> slots_;
 };
 
 }  // namespace engine

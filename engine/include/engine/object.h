@@ -98,7 +98,7 @@ public:
     virtual void Start() {}
     /// Overrides need not call this one: it only notes that the component
     /// has nothing to do every frame, so the frame loop stops visiting it.
-    virtual void Update() { updateless_ = true; }
+    virtual void Update();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -173,10 +173,20 @@ public:
     /// Rises with each object its world makes: sorts objects into creation
     /// order without a walk of the world.
     std::uint64_t creationIndex() const { return creationIndex_; }
+    /// The top of this object's hierarchy (itself when it has no parent).
+    const GameObject& root() const;
+    /// Changes whenever an object of this one's hierarchy is added, removed,
+    /// re-parented, (de)activated, destroyed or given a component, or one of
+    /// their components is enabled or disabled: what a cache of one tree
+    /// keeps while the rest of the world changes. It only rises, and an
+    /// object that comes to stand in another tree finds a value it has never
+    /// had.
+    std::uint64_t treeVersion() const { return root().treeStamp_; }
 
 private:
     friend class World;
     friend class Transform;
+    friend class Component;
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowActive);
     // Recomputes the cached activeInHierarchy of this object and its subtree.
@@ -193,6 +203,11 @@ private:
     bool destroyed_ = false;
     bool persistent_ = false;
     std::uint64_t creationIndex_ = 0;
+    std::uint64_t treeStamp_ = 0;  // meaningful at a root: see treeVersion()
+    // Of its components, how many have not started, and how many may have an
+    // Update: the frame loop's walks of the world pass objects with none.
+    std::uint32_t unstarted_ = 0;
+    std::uint32_t updating_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -269,6 +284,11 @@ private:
     // stands still, nothing new is due to start and the list of components
     // with an Update holds.
     void Touch() { ++structure_; }
+    /// A change in `o`'s tree: its root takes the new version.
+    void Touch(const GameObject& o) {
+        ++structure_;
+        const_cast<GameObject&>(o.root()).treeStamp_ = structure_;
+    }
     struct Updater {
         std::uint32_t object, component;
     };

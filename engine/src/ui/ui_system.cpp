@@ -26,7 +26,8 @@ struct WalkState {
 /// A canvas's tree flattened in drawing order: its objects depth first, each
 /// with the group and button that shape what it passes down, and its
 /// graphics in the order they draw. Alphas, tints and switches are read at
-/// use, so a list stands until the world's structure changes.
+/// use, so a list stands until the structure of its canvas's own tree
+/// changes: cubes coming and going elsewhere leave it as it is.
 struct DrawList {
     struct Node {
         const GameObject* object;
@@ -40,6 +41,7 @@ struct DrawList {
     };
     Canvas* canvas = nullptr;
     bool built = false;
+    std::uint64_t builtAt = 0;  // the canvas tree's version it was built at
     std::vector<Node> nodes;
     std::vector<Item> items;
 };
@@ -57,6 +59,7 @@ struct UiSystem::Shared {
     const World* world = nullptr;
     std::uint64_t listedAt = ~0ull;
     std::vector<DrawList> lists;
+    std::uint64_t builds = 0;
     // Reused each call; drawing and hit testing have their own, so a hit test
     // made while a graphic draws leaves the drawing's alone.
     struct Scratch {
@@ -204,15 +207,20 @@ void UiSystem::Shared::Refresh(const World& w) {
         if (o.IsDestroyed() || o.GetComponent<Canvas>() != c) continue;
         if (n == lists.size()) lists.emplace_back();
         DrawList& list = lists[n++];
+        if (list.canvas != c) list.built = false;
         list.canvas = c;
-        list.built = false;
     }
     lists.resize(n);
 }
 
 DrawList& UiSystem::Shared::Built(DrawList& list) {
-    if (!list.built) {
+    // A canvas whose address was reused, or that moved to another tree,
+    // finds a version its list was never built at.
+    const std::uint64_t at = list.canvas->gameObject().treeVersion();
+    if (!list.built || list.builtAt != at) {
         list.built = true;
+        list.builtAt = at;
+        ++builds;
         list.nodes.clear();
         list.items.clear();
         Flatten(list.canvas->gameObject(), -1, true, list);
@@ -236,6 +244,8 @@ const std::vector<DrawList*>& UiSystem::Shared::InOrder(const World& w, Scratch&
             std::swap(order[j - 1], order[j]);
     return order;
 }
+
+std::uint64_t UiSystem::ListBuilds() const { return shared_->builds; }
 
 std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
     std::vector<Canvas*> out;

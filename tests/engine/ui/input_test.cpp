@@ -29,6 +29,9 @@ struct Floor : PointerTarget {
     void OnPointerDown(Vec2) override { ++downs; }
 };
 
+/// Any component, as a cube or a burst has.
+struct Part : Component {};
+
 class UiInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,6 +157,26 @@ TEST_F(UiInputTest, ChangesBetweenTapsReachTheNextHitTest) {
         {"a group added to it that blocks nothing",
          [](Parts& p) { p.a->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; },
          {"cover"}},
+        {"a button brought over from a tree of its own",
+         [this](Parts& p) {
+             GameObject* loose = world.CreateObject("Loose");
+             loose->AddComponent<RectTransform>();
+             MakeButton(loose->transform(), {300, 300}, {100, 100}, *p.log, "brought")
+                 ->transform()
+                 .SetParent(p.holder, true);
+         },
+         {"brought"}},
+        {"a later button woken under a holder deep in the canvas",
+         [this](Parts& p) {
+             GameObject* deep = world.CreateObject("Deep", p.holder);
+             deep->AddComponent<RectTransform>()->Stretch();
+             deep->SetActive(false);
+             MakeButton(deep->transform(), {300, 300}, {100, 100}, *p.log, "deep");
+             Tap({300, 300});  // the list is built with the holder asleep
+             p.log->clear();
+             deep->SetActive(true);
+         },
+         {"deep"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> log;
@@ -175,6 +198,37 @@ TEST_F(UiInputTest, ChangesBetweenTapsReachTheNextHitTest) {
         for (const auto& o : world.objects())
             if (o->GetComponent<Canvas>() && !o->transform().parent()) o->SetActive(false);
     }
+}
+
+// Flattening a canvas's tree costs more than the hit test that reads it, and
+// the world changes nearly every frame in play (cubes, bursts, pools): only a
+// change in the canvas's own tree may make it flatten again.
+TEST_F(UiInputTest, ChangesOutsideACanvasTreeKeepItsFlattenedList) {
+    std::vector<std::string> log;
+    Canvas* hud = MakeCanvas("Hud", 0);
+    MakeButton(hud->transform(), {300, 300}, {100, 100}, log, "hud");
+    Canvas* menu = MakeCanvas("Menu", 1);
+    MakeButton(menu->transform(), {700, 700}, {100, 100}, log, "menu");
+    GameObject* board = world.CreateObject("Board");
+    Tap({300, 300});
+    Tap({700, 700});
+    const std::uint64_t built = ui->ListBuilds();
+    // What play does to the world, away from the interface.
+    GameObject* cube = world.CreateObject("Cube", &board->transform());
+    cube->AddComponent<Part>();
+    cube->SetActive(false);
+    cube->SetActive(true);
+    world.Destroy(world.CreateObject("Burst", &board->transform()));
+    world.FlushDestroyed();
+    Tap({300, 300});
+    Tap({700, 700});
+    EXPECT_EQ(ui->ListBuilds(), built) << "nothing under a canvas changed";
+    // A change in one canvas flattens that one alone.
+    MakeButton(menu->transform(), {300, 300}, {100, 100}, log, "menu over hud");
+    Tap({300, 300});
+    Tap({700, 700});
+    EXPECT_EQ(ui->ListBuilds(), built + 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"hud", "menu", "hud", "menu", "menu over hud", "menu"}));
 }
 
 // Equal orders go by creation, however late a canvas's object first wakes.

@@ -37,6 +37,10 @@ public:
     static GameObject* HandlerObject(const Graphic* hit);
     /// Enabled canvases of the world, in drawing order.
     std::vector<Canvas*> CanvasesInOrder() const;
+    /// How many times a canvas's tree has been flattened for drawing and hit
+    /// testing (for tests and benchmarks): only a change in that tree makes
+    /// it flatten again.
+    std::uint64_t ListBuilds() const;
 
     /// The screen's current mapping (`Screen::Mapping`): drawing a frame
     /// makes the screen follow the output drawn into, so hit tests use the
