@@ -212,7 +212,8 @@ void Renderer::Impl::PaintGradient(Color top, Color bottom) {
     } else {
         SDL_RenderClear(sdl);
     }
-    gfx::Mesh m;
+    gfx::Mesh& m = gradient;
+    m.Clear();
     float w = static_cast<float>(width), h = static_cast<float>(height);
     int a = m.Add({0, 0}, top), b = m.Add({w, 0}, top);
     int c = m.Add({w, h}, bottom), d = m.Add({0, h}, bottom);

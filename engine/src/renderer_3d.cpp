@@ -104,8 +104,8 @@ void Renderer::Impl::Flush3D() {
     if (cubes.empty() && quads.empty() && particles.empty()) return;
     EnsureCleared();
     Vec3 eye = projector.Eye();
-    std::vector<Item> items;
-    items.reserve(cubes.size() + quads.size() + particles.size());
+    std::vector<Item>& items = order;  // kept for its capacity
+    items.clear();
     auto dist2 = [&](Vec3 p) {
         Vec3 d = p - eye;
         return Vec3::Dot(d, d);
@@ -160,15 +160,17 @@ void Renderer::Impl::DrawCubeShadow(const CubeDraw& c) {
     // Cast away from the light, further the higher the cube floats.
     float reach = 0.06f + std::max(0.0f, height) * 0.5f;
     Vec3 shift{-kLight.x * reach, 0, -kLight.z * reach};
-    std::vector<Vec2> pts;
-    for (Vec3 p : corners) {
+    Vec2 pts[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = corners[i];
         Vec3 v = projector.ToView({p.x + shift.x, shadowGroundY + 0.001f, p.z + shift.z});
         if (v.z < projector.NearClip()) return;
-        pts.push_back(projector.ViewToScreen(v));
+        pts[i] = projector.ViewToScreen(v);
     }
     Vec3 vc = projector.ToView({c.position.x, shadowGroundY, c.position.z});
     float soft = (0.14f + std::max(0.0f, height) * 0.35f) * projector.PixelsPerUnit(vc.z);
-    gfx::AddSoftConvex(mesh, gfx::ConvexHull(pts), Color(0.12f, 0.08f, 0.3f, strength), soft);
+    gfx::ConvexHull(pts, 8, hull);
+    gfx::AddSoftConvex(mesh, hull, Color(0.12f, 0.08f, 0.3f, strength), soft);
 }
 
 void Renderer::Impl::DrawCubeWallShadow(const CubeDraw& c) {
@@ -191,8 +193,8 @@ void Renderer::Impl::DrawCubeWallShadow(const CubeDraw& c) {
     }
     Vec3 vc = projector.ToView({c.position.x, c.position.y, wallShadowZ});
     float soft = 0.22f * projector.PixelsPerUnit(vc.z);
-    gfx::AddSoftConvex(mesh, gfx::ConvexHull(std::vector<Vec2>(pts, pts + 8)),
-                       Color(0.03f, 0.03f, 0.12f, strength), soft);
+    gfx::ConvexHull(pts, 8, hull);
+    gfx::AddSoftConvex(mesh, hull, Color(0.03f, 0.03f, 0.12f, strength), soft);
 }
 
 void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
@@ -205,21 +207,19 @@ void Renderer::Impl::DrawCubeNow(const CubeDraw& c) {
     auto toWorld = [&](Vec3 local) { return c.position + c.rotation * local; };
 
     if (c.outlineWidth > 0 && c.outlineColor.a > 0) {
-        std::vector<Vec2> corners;
+        Vec2 corners[8];
         bool ok = true;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8 && ok; ++i) {
             Vec3 v = projector.ToView(toWorld(
                 {(i & 1 ? 1 : -1) * h[0], (i & 2 ? 1 : -1) * h[1], (i & 4 ? 1 : -1) * h[2]}));
-            if (v.z < projector.NearClip())
-                ok = false;
-            else
-                corners.push_back(projector.ViewToScreen(v));
+            ok = v.z >= projector.NearClip();
+            if (ok) corners[i] = projector.ViewToScreen(v);
         }
         if (ok) {
-            std::vector<Vec2> ring = gfx::GrowConvex(gfx::ConvexHull(corners), c.outlineWidth);
-            std::vector<Color> cols(ring.size(),
-                                    c.outlineColor.WithAlpha(c.outlineColor.a * alpha));
-            gfx::AddConvex(mesh, ring.data(), cols.data(), static_cast<int>(ring.size()), 1.2f);
+            gfx::ConvexHull(corners, 8, hull);
+            gfx::GrowConvex(hull, c.outlineWidth, ring);
+            ringColors.assign(ring.size(), c.outlineColor.WithAlpha(c.outlineColor.a * alpha));
+            gfx::AddConvex(mesh, ring.data(), ringColors.data(), static_cast<int>(ring.size()), 1.2f);
         }
     }
 
@@ -404,21 +404,23 @@ void Renderer::Impl::DrawCubeLabel(const CubeDraw& c, Vec3 center, Vec3 right, V
 void Renderer::Impl::DrawQuadNow(const QuadDraw& q) {
     float w = std::fabs(q.size.x), hgt = std::fabs(q.size.y);
     if (w <= 0 || hgt <= 0 || q.color.a <= 0) return;
-    std::vector<Vec2> loop;
+    // Kept for their capacity: every quad of every frame comes through here.
+    std::vector<Vec2>& loop = hull;
     float radius = std::clamp(q.cornerRadius, 0.0f, std::min(w, hgt) * 0.5f);
     if (radius > 0) {
         float z = std::max(projector.NearClip(), projector.ToView(q.center).z);
         int segments = gfx::CornerSegments(radius * projector.PixelsPerUnit(z));
-        loop = gfx::RoundedRectLoop({-w * 0.5f, -hgt * 0.5f, w, hgt}, radius, 0,
-                                    std::min(segments, 11));
+        gfx::RoundedRectLoop({-w * 0.5f, -hgt * 0.5f, w, hgt}, radius, 0, std::min(segments, 11), loop);
     } else {
-        loop = {{-w * 0.5f, -hgt * 0.5f},
-                {w * 0.5f, -hgt * 0.5f},
-                {w * 0.5f, hgt * 0.5f},
-                {-w * 0.5f, hgt * 0.5f}};
+        loop.assign({{-w * 0.5f, -hgt * 0.5f},
+                     {w * 0.5f, -hgt * 0.5f},
+                     {w * 0.5f, hgt * 0.5f},
+                     {-w * 0.5f, hgt * 0.5f}});
     }
-    std::vector<Vec3> world(loop.size());
-    std::vector<Color> cols(loop.size());
+    std::vector<Vec3>& world = worldLoop;
+    std::vector<Color>& cols = ringColors;
+    world.resize(loop.size());
+    cols.resize(loop.size());
     for (size_t i = 0; i < loop.size(); ++i) {
         world[i] = q.center + q.rotation * Vec3(loop[i].x, loop[i].y, 0);
         float t = (loop[i].y + hgt * 0.5f) / hgt;

@@ -143,13 +143,25 @@ void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out
 }
 
 std::vector<Vec2> ConvexHull(std::vector<Vec2> p) {
+    std::vector<Vec2> h;
+    ConvexHull(p.data(), p.size(), h);
+    return h;
+}
+
+void ConvexHull(const Vec2* points, size_t count, std::vector<Vec2>& h) {
+    // Every shadow takes one a frame: the sorted copy keeps its capacity.
+    thread_local std::vector<Vec2> p;
+    p.assign(points, points + count);
     std::sort(p.begin(), p.end(),
               [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    if (p.size() < 3) return p;
+    if (p.size() < 3) {
+        h.assign(p.begin(), p.end());
+        return;
+    }
     auto cross = [](Vec2 o, Vec2 a, Vec2 b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     };
-    std::vector<Vec2> h(2 * p.size());
+    h.resize(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
@@ -160,18 +172,26 @@ std::vector<Vec2> ConvexHull(std::vector<Vec2> p) {
         h[k++] = p[i - 1];
     }
     h.resize(k - 1);
-    return h;
 }
 
 std::vector<Vec2> GrowConvex(const std::vector<Vec2>& hull, float grow) {
+    std::vector<Vec2> out;
+    GrowConvex(hull, grow, out);
+    return out;
+}
+
+void GrowConvex(const std::vector<Vec2>& hull, float grow, std::vector<Vec2>& out) {
     size_t n = hull.size();
-    if (n < 3 || grow <= 0) return hull;
+    out.clear();
+    if (n < 3 || grow <= 0) {
+        out.assign(hull.begin(), hull.end());
+        return;
+    }
     float s = SignedArea(hull.data(), static_cast<int>(n)) > 0 ? 1.0f : -1.0f;
     auto normal = [&](size_t i) {
         Vec2 e = hull[(i + 1) % n] - hull[i];
         return Normalized2(Vec2{e.y, -e.x} * s);
     };
-    std::vector<Vec2> out;
     for (size_t i = 0; i < n; ++i) {
         Vec2 n0 = normal((i + n - 1) % n), n1 = normal(i);
         float a0 = std::atan2(n0.y, n0.x), a1 = std::atan2(n1.y, n1.x);
@@ -185,7 +205,6 @@ std::vector<Vec2> GrowConvex(const std::vector<Vec2>& hull, float grow) {
             out.push_back(hull[i] + Vec2{std::cos(a), std::sin(a)} * grow);
         }
     }
-    return out;
 }
 
 void AddSoftConvex(Mesh& mesh, const std::vector<Vec2>& hull, Color color, float soft) {
@@ -203,7 +222,9 @@ void AddSoftConvex(Mesh& mesh, const std::vector<Vec2>& hull, Color color, float
     for (int i = 1; i + 1 < n; ++i) mesh.Triangle(base, base + i, base + i + 1);
     if (soft <= 0) return;
     Color faded = color.WithAlpha(0);
-    std::vector<int> first(n), last(n);
+    thread_local std::vector<int> first, last;  // kept for their capacity
+    first.assign(static_cast<size_t>(n), 0);
+    last.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         Vec2 n0 = normal((i + n - 1) % n), n1 = normal(i);
         float a0 = std::atan2(n0.y, n0.x), a1 = std::atan2(n1.y, n1.x);

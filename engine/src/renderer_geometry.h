@@ -78,8 +78,12 @@ void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out
 
 /// Convex hull, counter-clockwise in y-up terms (clockwise on screen).
 std::vector<Vec2> ConvexHull(std::vector<Vec2> points);
+/// The same into `out`, which keeps its capacity.
+void ConvexHull(const Vec2* points, size_t count, std::vector<Vec2>& out);
 /// The hull grown by `grow` px with round joins.
 std::vector<Vec2> GrowConvex(const std::vector<Vec2>& hull, float grow);
+/// The same into `out` (not `hull`), which keeps its capacity.
+void GrowConvex(const std::vector<Vec2>& hull, float grow, std::vector<Vec2>& out);
 
 /// The camera as a projection onto an output of the given size.
 class Projector {

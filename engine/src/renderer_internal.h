@@ -198,6 +198,13 @@ struct Renderer::Impl {
     Rect partialRegion;
     SDL_Rect partialRect{0, 0, 0, 0};
 
+    // Scratch of the 3-D pass, kept for its capacity.
+    std::vector<Item> order;
+    std::vector<Vec2> hull, ring;
+    std::vector<Color> ringColors;
+    std::vector<Vec3> worldLoop;
+    gfx::Mesh gradient;
+
     gfx::Batch batch;
     /// The batch's white texel (software renderers only), owned.
     SDL_Texture* solid = nullptr;
