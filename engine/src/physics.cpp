@@ -40,6 +40,10 @@ bool Usable(const Collider* c) {
     return o.activeInHierarchy() && !o.IsDestroyed();
 }
 
+// isActiveAndEnabled, spelled out for the same reason: the loops over every
+// body each step ask it of each one.
+bool On(const Component* c) { return c->enabled() && c->gameObject().activeInHierarchy(); }
+
 float AngleZ(const Transform& t) {
     float z = t.eulerAngles().z;
     return z > 180 ? z - 360 : z;
@@ -214,7 +218,7 @@ void Physics::Sync() {
         g_unbuilt = !all;
     }
     for (Rigidbody* rb : g_bodies) {
-        if (!rb->isActiveAndEnabled()) continue;
+        if (!On(rb)) continue;
         Transform& t = rb->transform();
         if (t.version() != rb->syncedVersion_) {
             Vec3 p = t.position();
@@ -231,7 +235,7 @@ void Physics::Sync() {
         }
     }
     for (Collider* c : g_colliders) {
-        if (!c->ownBody_.Valid() || !c->isActiveAndEnabled()) continue;
+        if (!c->ownBody_.Valid() || !On(c)) continue;
         Transform& t = c->transform();
         if (t.version() != c->syncedVersion_) {
             Vec3 p = t.position();
@@ -246,7 +250,7 @@ void Physics::Step(float dt) {
     Sync();
     g_world->Step(dt);
     for (Rigidbody* rb : g_bodies) {
-        if (!rb->isActiveAndEnabled() || !rb->id_.Valid()) continue;
+        if (!On(rb) || !rb->id_.Valid()) continue;
         if ((rb->constraints_ & FreezeAll) == FreezeAll) continue;
         // A body that slept through the step is where it was written last.
         if (!g_world->MovedInLastStep(rb->id_)) continue;

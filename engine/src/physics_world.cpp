@@ -528,13 +528,16 @@ struct PhysicsWorld::Impl {
 
         proxyOf.resize(nc, nullptr);
         reach.resize(nb);
-        live.clear();
+        // Every field of an entry is written below: the list only grows, and
+        // its entries are not cleared or built anew each step.
+        if (live.size() < nc) live.resize(nc);
+        std::uint32_t nLive = 0;
         bool searched = false;
         const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
         for (std::uint32_t b = 0; b < nb; ++b) {
             const BodySlot& s = bodies[b];
             Reach& r = reach[b];
-            r.first = static_cast<std::uint32_t>(live.size());
+            r.first = nLive;
             r.dirty = r.trigger = false;
             r.isStatic = s.kind == BodyKind::Static;
             if (s.alive && s.active) {
@@ -546,7 +549,7 @@ struct PhysicsWorld::Impl {
                         searched = true;
                     }
                     if (!proxyOf[i]) continue;  // an enabled body's fixtures always have one
-                    LiveBox& l = live.emplace_back();
+                    LiveBox& l = live[nLive++];
                     l.box = BoxOf(c);
                     l.own = Own(l.box);
                     l.bounds = Bounds(l.box, 0);
@@ -557,7 +560,7 @@ struct PhysicsWorld::Impl {
                     l.dirty = dirty[i] != 0;
                     b2AABB g = l.bounds;
                     Grow(g, l.fat);
-                    if (live.size() - r.first > 1) {
+                    if (nLive - r.first > 1) {
                         Grow(r.box, g);
                     } else {
                         r.box = g;
@@ -566,7 +569,7 @@ struct PhysicsWorld::Impl {
                     r.trigger = r.trigger || l.trigger;
                 }
             }
-            r.count = static_cast<std::uint32_t>(live.size()) - r.first;
+            r.count = nLive - r.first;
             if (r.count > 0 && !r.listed) order.push_back(b);
             r.listed = r.count > 0;
         }
