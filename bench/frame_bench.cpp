@@ -68,7 +68,13 @@ public:
         return s;
     }
 
+    /// Adds a value measured elsewhere (microseconds) to the series.
+    void Add(double us) {
+        if (us_.size() < us_.capacity()) us_.push_back(us);
+    }
+
     double Median() { return Percentile(0.5); }
+    double P99() { return Percentile(0.99); }
 
     void Report() {
         state_.counters["median_us"] = Median();
@@ -295,6 +301,9 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
     const int shotsPerGame = 2 * columns;
     Board board(columns, rows);
     FrameTimes t(state);
+    // Box2D's continuous collision in each frame's step: the part of a
+    // landing frame that the bullets around the shot cost.
+    FrameTimes continuous(state);
     int frame = 0, shots = 0, shotsThisBoard = 0;
     std::uint64_t allocs = 0, measuredFrames = 0;
     auto shoot = [&] {
@@ -363,6 +372,10 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
             if (shoot()) ++shots;
         }
         t.Time([&] { board.app->Frame(pellix::GameApp::kHeadlessFrame); });
+        // A headless frame takes one fixed step, or none while the game's
+        // time is stopped.
+        if (board.app->engine().lastPhysicsSteps() > 0)
+            continuous.Add(engine::Physics::world()->LastStepTimes().continuousUs);
         ++frame;
         ++measuredFrames;
     }
@@ -373,6 +386,7 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
     state.counters["allocs_per_shot"] = static_cast<double>(allocs) / std::max(1, shots);
     state.counters["allocs_per_shot_cold"] = cold;
     state.counters["cubes"] = static_cast<double>(board.Cubes());
+    state.counters["ccd_p99_us"] = continuous.P99();
     t.ReportFrame();
 }
 

@@ -963,6 +963,11 @@ void PhysicsWorld::Step(float dt) {
     m.UpdateTriggers();
 }
 
+PhysicsWorld::StepTimes PhysicsWorld::LastStepTimes() const {
+    const b2Profile& p = impl_->world.GetProfile();
+    return {p.step * 1000.0f, p.solveTOI * 1000.0f};
+}
+
 const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const {
     return impl_->triggers;
 }

@@ -176,6 +176,15 @@ public:
     /// TriggerContacts(). A bad dt logs an error and changes nothing.
     void Step(float dt);
 
+    /// Wall-clock microseconds of the last Step's solver pass and of its
+    /// continuous-collision pass, as Box2D timed them: for benchmarks, which
+    /// need to tell a landing's continuous collision from the rest.
+    struct StepTimes {
+        float stepUs = 0;
+        float continuousUs = 0;
+    };
+    StepTimes LastStepTimes() const;
+
     /// Every (trigger, other) pair whose 3-D boxes overlap after the last step,
     /// each pair once, ordered by trigger index then other index. Pairs stay
     /// listed on every step for as long as they overlap. Pairs on the same
