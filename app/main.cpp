@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/launch.h"
 #include "game/scenes/game_app.h"
@@ -45,7 +44,7 @@ constexpr std::size_t kMaxAdsSettings = 64 * 1024;
 
 int main(int argc, char** argv) {
     engine::AppPaths::SetProductFolder(PELLIX_PRODUCT_FOLDER);
-    CLI::App cli{"Pellix 3D: aim, shoot, merge."};
+    pellix::CommandLine cli("Pellix 3D: aim, shoot, merge.");
     bool headless = false;
     std::string script;
     std::string seedText;
@@ -57,40 +56,40 @@ int main(int argc, char** argv) {
     std::string audioDriver;
     std::string audioOut;
     std::string adsFile;
-    cli.add_flag("--headless", headless, "run without a window (needs --script)");
-    cli.add_option("--script", script, "commands to run, one per line; - reads standard input");
-    cli.add_option("--seed", seedText, "seed of the game's random generator (0 to 2^64-1)");
-    cli.add_option("--data-dir", dataDir, "folder for preferences and saves");
-    cli.add_flag("--dev-keys", devKeys, "enable the keyboard test actions in the window");
-    cli.add_flag("--verbose", verbose, "echo the game's log to standard error");
-    cli.add_option("--record", record,
-                   "record the game into FILE (the window always keeps the last game in "
-                   "DATA/replays/last.pxr)");
-    cli.add_option("--replay", replay, "replay a recorded game headless, then run --script if given");
-    cli.add_option("--audio-driver", audioDriver,
-                   "SDL audio driver to play through (pulseaudio, alsa, disk, dummy, ...); "
-                   "headless runs play sound only when given this or --audio-out");
-    cli.add_option("--audio-out", audioOut,
-                   "mix the sound into FILE (raw signed 16-bit little-endian stereo, 44100 Hz) "
-                   "through SDL's disk driver; headless runs then keep to the wall clock");
-    cli.add_option("--ads", adsFile, "settings of the local ad network (JSON): fill, failures, latency, seed");
+    cli.Flag("--headless", headless, "run without a window (needs --script)");
+    cli.Add("--script", script, "commands to run, one per line; - reads standard input");
+    cli.Add("--seed", seedText, "seed of the game's random generator (0 to 2^64-1)");
+    cli.Add("--data-dir", dataDir, "folder for preferences and saves");
+    cli.Flag("--dev-keys", devKeys, "enable the keyboard test actions in the window");
+    cli.Flag("--verbose", verbose, "echo the game's log to standard error");
+    cli.Add("--record", record,
+            "record the game into FILE (the window always keeps the last game in "
+            "DATA/replays/last.pxr)");
+    cli.Add("--replay", replay, "replay a recorded game headless, then run --script if given");
+    cli.Add("--audio-driver", audioDriver,
+            "SDL audio driver to play through (pulseaudio, alsa, disk, dummy, ...); "
+            "headless runs play sound only when given this or --audio-out");
+    cli.Add("--audio-out", audioOut,
+            "mix the sound into FILE (raw signed 16-bit little-endian stereo, 44100 Hz) "
+            "through SDL's disk driver; headless runs then keep to the wall clock");
+    cli.Add("--ads", adsFile, "settings of the local ad network (JSON): fill, failures, latency, seed");
     pellix::GameOptions options;
     // The game's launch settings, each given by its row.
     const std::vector<pellix::LaunchSetting>& settings = pellix::LaunchSettingsTable();
     std::vector<std::string> settingTexts(settings.size());
-    std::vector<CLI::Option*> settingOptions(settings.size(), nullptr);
+    std::vector<pellix::CommandLine::Option*> settingOptions(settings.size(), nullptr);
     for (size_t i = 0; i < settings.size(); ++i) {
         const pellix::LaunchSetting& s = settings[i];
         if (!s.flag) continue;
-        CLI::Option* o = cli.add_option(s.flag, settingTexts[i], s.help);
-        if (s.typeName) o->type_name(s.typeName);
+        pellix::CommandLine::Option& o = cli.Add(s.flag, settingTexts[i], s.help);
+        if (s.typeName) o.TypeName(s.typeName);
         if (s.kind != pellix::LaunchSetting::Kind::Text)
-            o->check(CLI::Validator([&s](std::string& text) { return s.Check(text); }, s.Describe(), s.name));
-        settingOptions[i] = o;
+            o.Check([&s](std::string& text) { return s.Check(text); }, s.Describe(), s.name);
+        settingOptions[i] = &o;
     }
-    CLI11_PARSE(cli, argc, argv);
+    if (std::optional<int> status = cli.Parse(argc, argv)) return *status;
     for (size_t i = 0; i < settings.size(); ++i)
-        if (settingOptions[i] && settingOptions[i]->count() > 0) settings[i].apply(options, settingTexts[i]);
+        if (settingOptions[i] && settingOptions[i]->Count() > 0) settings[i].apply(options, settingTexts[i]);
     options.gameServices = true;
 
     std::optional<std::uint64_t> seed;

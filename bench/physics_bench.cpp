@@ -18,13 +18,13 @@ namespace {
 
 using namespace engine;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 
-struct Pile {
+struct CubePile {
     PhysicsWorld world;
     std::vector<BodyId> cubes;
 
-    Pile(int width, int rows, bool triggers = true) {
+    CubePile(int width, int rows, bool triggers = true) {
         const float half = width * 0.5f;
         auto wall = [&](Vec2 at, Vec3 extents) {
             BodyId b = world.CreateBody({.kind = BodyKind::Static, .position = at});
@@ -43,26 +43,26 @@ struct Pile {
                 cubes.push_back(b);
             }
         }
-        for (int i = 0; i < 600; ++i) world.Step(kDt);
+        for (int i = 0; i < 600; ++i) world.Step(kStep);
     }
 };
 
 void StepSettledPile(benchmark::State& state) {
-    Pile pile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CubePile pile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        pile.world.Step(kDt);
+        pile.world.Step(kStep);
         benchmark::DoNotOptimize(pile.world.TriggerContacts().data());
     }
     state.counters["cubes"] = static_cast<double>(pile.cubes.size());
 }
 
 void StepAwakePile(benchmark::State& state) {
-    Pile pile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CubePile pile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         for (BodyId b : pile.cubes) pile.world.SetVelocity(b, {0, 0});  // wakes it
         state.ResumeTiming();
-        pile.world.Step(kDt);
+        pile.world.Step(kStep);
         benchmark::DoNotOptimize(pile.world.TriggerContacts().data());
     }
     state.counters["cubes"] = static_cast<double>(pile.cubes.size());
@@ -75,13 +75,13 @@ double Median(std::vector<double>& v) {
 }
 
 void TriggerShare(benchmark::State& state) {
-    Pile with(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
-    Pile without(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+    CubePile with(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    CubePile without(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
     std::vector<double> withUs, withoutUs;
-    auto timed = [](Pile& p) {
+    auto timed = [](CubePile& p) {
         for (BodyId b : p.cubes) p.world.SetVelocity(b, {0, 0});  // wakes it
         const auto start = std::chrono::steady_clock::now();
-        p.world.Step(kDt);
+        p.world.Step(kStep);
         benchmark::DoNotOptimize(p.world.TriggerContacts().data());
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };

@@ -9,6 +9,9 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  # A linker several times quicker than the default one (the build uses it
+  # when it is there).
+  lld
   # clang for `make sanitize-clang` and `make fuzz`: its sanitizers check
   # float casts that overflow, and its runtime library brings libFuzzer.
   clang libclang-rt-14-dev

@@ -7,7 +7,6 @@
 // buttons: continues with coins while it has enough, then gives up and
 // restarts. The exit status is 1 when a game stalled.
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
 
@@ -15,6 +14,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/command_line.h"
 #include "app/state_dump.h"
 #include "engine/preferences.h"
 #include "tools/aim_policy.h"
@@ -57,20 +57,20 @@ struct ScratchFolder {
 
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Plays Pellix 3D headless with a simple aiming policy."};
+    CommandLine cli("Plays Pellix 3D headless with a simple aiming policy.");
     std::uint64_t seed = 1;
     int games = 1, maxShots = 2000, coins = 1000;
-    cli.add_option("--seed", seed, "seed of the first game");
-    cli.add_option("--games", games, "games to play, one seed after another");
-    cli.add_option("--max-shots", maxShots, "give up on a game after this many shots");
-    cli.add_option("--coins", coins, "coins at the start of each game, for continues")
-        ->check(CLI::Range(0, 1000000));
+    cli.Add("--seed", seed, "seed of the first game");
+    cli.Add("--games", games, "games to play, one seed after another");
+    cli.Add("--max-shots", maxShots, "give up on a game after this many shots");
+    cli.Add("--coins", coins, "coins at the start of each game, for continues")
+        .Range(0, 1000000);
     std::string record;
     bool printState = false;
-    cli.add_option("--record", record,
-                   "record each game for --replay: FILE, or FILE-SEED.pxr for each game when there are several");
-    cli.add_flag("--state", printState, "print the game's state line after each game");
-    CLI11_PARSE(cli, argc, argv);
+    cli.Add("--record", record,
+            "record each game for --replay: FILE, or FILE-SEED.pxr for each game when there are several");
+    cli.Flag("--state", printState, "print the game's state line after each game");
+    if (std::optional<int> status = cli.Parse(argc, argv)) return *status;
 
     // Sounds are part of what the bot's figures measure and of what it
     // records; without them it would report a game that plays nothing.

@@ -7,12 +7,12 @@
 // Exit status: 0 when every invariant held, 1 when one broke (the report and
 // the replay are in --out), 2 on a usage or set-up error.
 
-#include <CLI/CLI.hpp>
 
 #include <fstream>
 #include <iostream>
 #include <map>
 
+#include "app/command_line.h"
 #include "app/launch.h"
 #include "app/replay_runner.h"
 #include "game/replay/replay.h"
@@ -53,21 +53,21 @@ int CheckReplay(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Explores Pellix 3D headless, tapping whatever a finger can reach."};
+    CommandLine cli("Explores Pellix 3D headless, tapping whatever a finger can reach.");
     explore::Options o;
     std::vector<std::string> weights;
     std::string replay;
     bool trace = false;
-    cli.add_option("--seed", o.seed, "seed of the exploration");
-    cli.add_option("--steps", o.steps, "steps to take")->check(CLI::Range(1, 10000000));
-    cli.add_option("--out", o.outDir, "folder for the data, the recording and a failure's report");
-    cli.add_option("--weight", weights, "KIND=W: how often a kind of step is chosen (tap, shoot, hold, booster, "
-                                        "waitShort, waitLong, background, relaunch, back, advert, fill, place)");
-    cli.add_option("--escape-every", o.escapeEvery, "steps between checks that play can be reached again")
-        ->check(CLI::Range(0, 10000000));
-    cli.add_flag("--trace", trace, "print every step");
-    cli.add_option("--check-replay", replay, "replay a recording and check the invariants at its end");
-    CLI11_PARSE(cli, argc, argv);
+    cli.Add("--seed", o.seed, "seed of the exploration");
+    cli.Add("--steps", o.steps, "steps to take").Range(1, 10000000);
+    cli.Add("--out", o.outDir, "folder for the data, the recording and a failure's report");
+    cli.Add("--weight", weights, "KIND=W: how often a kind of step is chosen (tap, shoot, hold, booster, "
+                                 "waitShort, waitLong, background, relaunch, back, advert, fill, place)");
+    cli.Add("--escape-every", o.escapeEvery, "steps between checks that play can be reached again")
+        .Range(0, 10000000);
+    cli.Flag("--trace", trace, "print every step");
+    cli.Add("--check-replay", replay, "replay a recording and check the invariants at its end");
+    if (std::optional<int> status = cli.Parse(argc, argv)) return *status;
     if (!replay.empty()) return CheckReplay(replay);
 
     std::map<std::string, double*> byName = {

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 // Ads and service callbacks may log from worker threads.
-std::mutex g_mutex;
+std::mutex g_logMutex;
 std::vector<LogLine> g_lines;
 size_t g_taken = 0;
 bool g_echo = false;
@@ -38,7 +38,7 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     if (g_lines.size() >= kMaxLines) DropOldest(kMaxLines / 2);
     g_lines.push_back({level, std::string(text)});
     g_bytes += Cost(g_lines.back());
@@ -59,40 +59,40 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 std::vector<LogLine> Log::TakeNew() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     std::vector<LogLine> out(g_lines.begin() + static_cast<long>(g_taken), g_lines.end());
     g_taken = g_lines.size();
     return out;
 }
 
 std::vector<LogLine> Log::All() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     return g_lines;
 }
 
 size_t Log::KeptBytes() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     return g_bytes;
 }
 
 bool Log::Contains(std::string_view text) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     for (const auto& l : g_lines)
         if (l.text == text) return true;
     return false;
 }
 
 void Log::SetEcho(bool echo) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     g_echo = echo;
 }
 void Log::SetEchoErrors(bool echo) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     g_echoErrors = echo;
 }
 
 void Log::Reset() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     g_lines.clear();
     g_taken = 0;
     g_bytes = 0;

@@ -2,7 +2,7 @@
 
 namespace engine {
 namespace {
-struct State {
+struct TimeState {
     float timeScale = 1;
     float delta = 0;
     float unscaled = 0;
@@ -11,28 +11,28 @@ struct State {
     std::int64_t frames = 0;
     int targetFps = -1;
 };
-State g;
+TimeState g_time;
 }  // namespace
 
-float Time::timeScale() { return g.timeScale; }
-void Time::SetTimeScale(float scale) { g.timeScale = scale < 0 ? 0 : scale; }
-float Time::deltaTime() { return g.delta; }
-float Time::unscaledDeltaTime() { return g.unscaled; }
-double Time::time() { return g.time; }
-double Time::realtimeSinceStartup() { return g.real; }
-std::int64_t Time::frameCount() { return g.frames; }
-int Time::targetFrameRate() { return g.targetFps; }
-void Time::SetTargetFrameRate(int fps) { g.targetFps = fps; }
+float Time::timeScale() { return g_time.timeScale; }
+void Time::SetTimeScale(float scale) { g_time.timeScale = scale < 0 ? 0 : scale; }
+float Time::deltaTime() { return g_time.delta; }
+float Time::unscaledDeltaTime() { return g_time.unscaled; }
+double Time::time() { return g_time.time; }
+double Time::realtimeSinceStartup() { return g_time.real; }
+std::int64_t Time::frameCount() { return g_time.frames; }
+int Time::targetFrameRate() { return g_time.targetFps; }
+void Time::SetTargetFrameRate(int fps) { g_time.targetFps = fps; }
 float Time::fixedDeltaTime() { return 1.0f / 60.0f; }
 
 void Time::BeginFrame(float realDelta) {
-    g.unscaled = realDelta;
-    g.delta = realDelta * g.timeScale;
-    g.time += g.delta;
-    g.real += realDelta;
-    ++g.frames;
+    g_time.unscaled = realDelta;
+    g_time.delta = realDelta * g_time.timeScale;
+    g_time.time += g_time.delta;
+    g_time.real += realDelta;
+    ++g_time.frames;
 }
 
-void Time::Reset() { g = State{}; }
+void Time::Reset() { g_time = TimeState{}; }
 
 }  // namespace engine

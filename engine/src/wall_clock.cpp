@@ -7,14 +7,14 @@ namespace {
 
 using Rep = WallClock::duration::rep;
 
-struct State {
+struct ClockState {
     bool fixed = false;
     WallClock::time_point moment{};
     WallClock::duration offset{};
 };
 
-std::mutex g_mutex;
-State g_state;
+std::mutex g_clockMutex;
+ClockState g_state;
 
 // A script that advances by years, or a moment near the range's end, must not
 // wrap round into the distant past.
@@ -30,9 +30,9 @@ WallClock::duration AddSaturating(WallClock::duration a, WallClock::duration b) 
 }  // namespace
 
 WallClock::time_point WallClock::Now() {
-    State s;
+    ClockState s;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_clockMutex);
         s = g_state;
     }
     time_point base = s.fixed ? s.moment : std::chrono::system_clock::now();
@@ -40,22 +40,22 @@ WallClock::time_point WallClock::Now() {
 }
 
 void WallClock::SetFixed(time_point moment) {
-    std::lock_guard lock(g_mutex);
-    g_state = State{true, moment, duration::zero()};
+    std::lock_guard lock(g_clockMutex);
+    g_state = ClockState{true, moment, duration::zero()};
 }
 
 void WallClock::Advance(duration step) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clockMutex);
     g_state.offset = AddSaturating(g_state.offset, step);
 }
 
 void WallClock::Reset() {
-    std::lock_guard lock(g_mutex);
-    g_state = State{};
+    std::lock_guard lock(g_clockMutex);
+    g_state = ClockState{};
 }
 
 bool WallClock::IsFixed() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_clockMutex);
     return g_state.fixed;
 }
 

@@ -18,7 +18,7 @@ using engine::Preferences;
 using time_point = TimeFromEventHelper::time_point;
 
 // The stored unit: 100 ns ticks counted from 0001-01-01 00:00:00 UTC.
-using Ticks = duration<std::int64_t, std::ratio<1, 10'000'000>>;
+using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
 constexpr Ticks kUnixEpochTicks{621'355'968'000'000'000};
 constexpr std::int64_t kUtcFlag = std::int64_t{1} << 62;
 constexpr std::int64_t kTickMask = kUtcFlag - 1;

@@ -11,29 +11,29 @@ namespace pellix {
 namespace fb = platform::firebase;
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_messagingMutex;
 std::string g_token;
 std::vector<FirebaseMessaging::TokenListener> EventOnTokenReceived;
 std::vector<FirebaseMessaging::MessageListener> EventOnMessageReceived;
 }  // namespace
 
 std::string FirebaseMessaging::FirebaseMessagingToken() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_messagingMutex);
     return g_token;
 }
 
 void FirebaseMessaging::SetFirebaseMessagingToken(std::string token) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_messagingMutex);
     g_token = std::move(token);
 }
 
 void FirebaseMessaging::AddTokenReceivedListener(TokenListener listener) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_messagingMutex);
     EventOnTokenReceived.push_back(std::move(listener));
 }
 
 void FirebaseMessaging::AddMessageReceivedListener(MessageListener listener) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_messagingMutex);
     EventOnMessageReceived.push_back(std::move(listener));
 }
 
@@ -47,7 +47,7 @@ void FirebaseMessaging::Start() {
 void FirebaseMessaging::OnTokenReceived(const fb::TokenReceivedEventArgs& e) {
     std::vector<TokenListener> listeners;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_messagingMutex);
         g_token = e.Token;
         listeners = EventOnTokenReceived;
     }
@@ -57,14 +57,14 @@ void FirebaseMessaging::OnTokenReceived(const fb::TokenReceivedEventArgs& e) {
 void FirebaseMessaging::OnMessageReceived(const fb::MessageReceivedEventArgs& e) {
     std::vector<MessageListener> listeners;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_messagingMutex);
         listeners = EventOnMessageReceived;
     }
     for (auto& l : listeners) l(e);
 }
 
 void FirebaseMessaging::Reset() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_messagingMutex);
     g_token.clear();
     EventOnTokenReceived.clear();
     EventOnMessageReceived.clear();

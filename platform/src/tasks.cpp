@@ -9,7 +9,7 @@
 
 namespace platform {
 namespace {
-std::mutex g_mutex;
+std::mutex g_tasksMutex;
 std::condition_variable g_idle;
 std::vector<std::thread> g_threads;
 int g_running = 0;
@@ -22,7 +22,7 @@ void StartLocked(std::function<void()> work);
 }  // namespace
 
 void Tasks::Run(std::function<void()> work) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tasksMutex);
     if (g_hold) {
         g_held.push_back(std::move(work));
         return;
@@ -31,14 +31,14 @@ void Tasks::Run(std::function<void()> work) {
 }
 
 void Tasks::HoldLaunches(bool hold) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tasksMutex);
     g_hold = hold;
     if (!hold)
         for (auto& w : std::exchange(g_held, {})) StartLocked(std::move(w));
 }
 
 int Tasks::LaunchHeld() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tasksMutex);
     auto held = std::exchange(g_held, {});
     for (auto& w : held) StartLocked(std::move(w));
     return static_cast<int>(held.size());
@@ -51,7 +51,7 @@ void StartLocked(std::function<void()> work) {
     g_live.insert(id);
     g_threads.emplace_back([w = std::move(work), id] {
         w();
-        std::lock_guard done(g_mutex);
+        std::lock_guard done(g_tasksMutex);
         --g_running;
         g_live.erase(id);
         g_idle.notify_all();
@@ -60,7 +60,7 @@ void StartLocked(std::function<void()> work) {
 }  // namespace
 
 bool Tasks::WaitIdle(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(g_mutex);
+    std::unique_lock lock(g_tasksMutex);
     return g_idle.wait_for(lock, timeout, [] { return g_running == 0; });
 }
 
@@ -68,7 +68,7 @@ void Tasks::JoinAll() {
     for (;;) {
         std::vector<std::thread> batch;
         {
-            std::lock_guard lock(g_mutex);
+            std::lock_guard lock(g_tasksMutex);
             // Work never started is dropped: the run is ending.
             g_held.clear();
             batch.swap(g_threads);
@@ -79,17 +79,17 @@ void Tasks::JoinAll() {
 }
 
 long long Tasks::Started() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tasksMutex);
     return g_started;
 }
 
 bool Tasks::WaitStartedSince(long long mark, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(g_mutex);
+    std::unique_lock lock(g_tasksMutex);
     return g_idle.wait_for(lock, timeout, [mark] { return g_live.lower_bound(mark) == g_live.end(); });
 }
 
 int Tasks::Running() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_tasksMutex);
     return g_running;
 }
 

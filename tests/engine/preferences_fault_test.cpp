@@ -32,11 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir : pellix::testing::TempDir {
-    TempDir() : pellix::testing::TempDir("pellix-prefs-fault") {}
+struct FaultDir : pellix::testing::TempDir {
+    FaultDir() : pellix::testing::TempDir("pellix-prefs-fault") {}
 };
 
-std::string ReadAll(const fs::path& p) {
+std::string ReadWhole(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -131,10 +131,10 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir d;
+        FaultDir d;
         fs::path file = d.path / "prefs.db";
         FillStore(d.string());
-        const std::string before = ReadAll(file);
+        const std::string before = ReadWhole(file);
         FaultyDisk disk;
         Log::Reset();
         c.cause(file);
@@ -151,7 +151,7 @@ TEST(PreferenceStoreFaults, OpenFailuresThatAreNotDamageKeepTheFile) {
         for (const auto& entry : fs::directory_iterator(d.path))
             EXPECT_EQ(entry.path().string().find("broken"), std::string::npos) << entry.path();
         c.mend(file);
-        EXPECT_EQ(ReadAll(file), before) << "the file is untouched";
+        EXPECT_EQ(ReadWhole(file), before) << "the file is untouched";
         PreferenceStore next(d.string());
         EXPECT_FALSE(next.InMemory());
         EXPECT_TRUE(next.Notice().empty());
@@ -212,7 +212,7 @@ TEST(PreferenceStoreFaults, WritesRefusedAfterOpeningAreKeptAndWrittenWhenTheDis
     for (bool spaceComesBack : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (spaceComesBack ? ", then space comes back" : ", for good"));
-            TempDir d;
+            FaultDir d;
             FillStore(d.string());
             Writes writes = StartWrites();
             int coins = 1234;
@@ -265,7 +265,7 @@ TEST(PreferenceStoreFaults, WritesRefusedAfterOpeningAreKeptAndWrittenWhenTheDis
 
 // Deletions and a deletion of everything wait with the rest, in their order.
 TEST(PreferenceStoreFaults, DeletionsRefusedAfterOpeningKeepTheirPlace) {
-    TempDir d;
+    FaultDir d;
     FillStore(d.string());
     FaultyDisk disk;
     {
@@ -295,7 +295,7 @@ TEST(PreferenceStoreFaults, DeletionsRefusedAfterOpeningKeepTheirPlace) {
 // The same on a real file system that fills up: a small tmpfs, where the test
 // may mount one (root in a container or CI machine); skipped elsewhere.
 TEST(PreferenceStoreFaults, SmallFileSystemFillsUpThenSpaceIsFreed) {
-    TempDir d;
+    FaultDir d;
     if (::mount("tmpfs", d.string().c_str(), "tmpfs", 0, "size=384k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
     struct Unmount {

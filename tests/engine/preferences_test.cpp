@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir : pellix::testing::TempDir {
-    TempDir() : pellix::testing::TempDir("pellix-prefs") {}
+struct PrefsDir : pellix::testing::TempDir {
+    PrefsDir() : pellix::testing::TempDir("pellix-prefs") {}
 };
 
 // Sets (or with nullptr unsets) an environment variable for one scope.
@@ -76,7 +76,7 @@ bool LogHasErrorContaining(const std::string& a, const std::string& b = "") {
 class PreferenceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::Reset(); }
-    TempDir dir;
+    PrefsDir dir;
 };
 
 }  // namespace
@@ -195,7 +195,7 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsKeptAsideAndReplaced) {
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir d;
+        PrefsDir d;
         fs::path file = d.path / "prefs.db";
         for (int n = 1; n <= 2; ++n) {
             Log::Reset();
@@ -327,7 +327,7 @@ long ExpectConsistentWithWriter(PreferenceStore& store) {
 TEST(PreferenceStoreKill, KilledWriterLeavesOldOrNewValues) {
     std::mt19937 rng(1234567);
     std::uniform_int_distribution<int> delayUs(0, 50000);
-    TempDir dir;
+    PrefsDir dir;
     int roundsWithWrites = 0;
     long resume = 0;
     for (int round = 0; round < 60; ++round) {
@@ -379,7 +379,7 @@ protected:
         AppPaths::SetProductFolder(AppPaths::kUnnamedProduct);
         DeviceInfo::Reset();
     }
-    TempDir dir;
+    PrefsDir dir;
 };
 }  // namespace
 

@@ -532,7 +532,7 @@ TEST(RendererSetupTest, BadSizesAndMissingDisplaysFailWithAMessage) {
 namespace {
 
 /// A frame with a little of everything, and one thing in it changed.
-struct Scene {
+struct DrawnScene {
     Color clear = kSky;
     Camera camera;
     float shadow = 0.4f;
@@ -541,7 +541,7 @@ struct Scene {
     ParticleDraw spark;
     UiRectDraw panel;
     UiTextDraw text;
-    Scene() {
+    DrawnScene() {
         camera.position = {0, 2, -6};
         camera.target = {0, 0, 0};
         cube.color = kRed;
@@ -577,7 +577,7 @@ struct Scene {
     }
 };
 
-FrameSignature Probe(Renderer& r, const Scene& s) {
+FrameSignature Probe(Renderer& r, const DrawnScene& s) {
     r.SetProbing(true);
     s.Draw(r);
     r.SetProbing(false);
@@ -586,7 +586,7 @@ FrameSignature Probe(Renderer& r, const Scene& s) {
 
 struct ChangeCase {
     const char* name;
-    void (*change)(Scene&);
+    void (*change)(DrawnScene&);
     bool ambientOnly;
 };
 
@@ -597,12 +597,12 @@ class RendererProbeTest : public RendererTest, public ::testing::WithParamInterf
 }  // namespace
 
 TEST_F(RendererTest, ProbedFramesDrawNothingAndLeaveNothingQueued) {
-    Scene s;
+    DrawnScene s;
     s.Draw(*r);
     Vec2 centre = r->WorldToScreen(s.cube.position);
     const Color cube = At(centre), corner = r->PixelAt(kW - 3, kH - 3);
 
-    Scene other;
+    DrawnScene other;
     other.clear = kGreen;
     other.cube.position = {1.5f, 0, 0};
     r->SetProbing(true);
@@ -619,10 +619,68 @@ TEST_F(RendererTest, ProbedFramesDrawNothingAndLeaveNothingQueued) {
     EXPECT_LT(Diff(At(centre), kSky), 0.01f);
 }
 
+namespace {
+
+// SDL's own allocations, counted through its memory hooks (which forward to
+// the ones it had, so memory allocated before is freed as before).
+struct SdlAllocations {
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline long count = 0;
+    SdlAllocations() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions([](size_t n) { return ++count, malloc_(n); },
+                               [](size_t n, size_t k) { return ++count, calloc_(n, k); },
+                               [](void* p, size_t n) { return ++count, realloc_(p, n); }, free_);
+    }
+    ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+};
+
+}  // namespace
+
+// SDL's software renderer filled each blending triangle through a scratch
+// image it allocated: tens of thousands of allocations a frame. Translucent
+// shapes in the world and on the screen, their feathered rims and soft
+// shadows now draw with none.
+TEST_F(RendererTest, BlendingShapesAllocateNothingInsideSdl) {
+    QuadDraw glass;
+    glass.center = {0, 0, 0};
+    glass.size = {3, 2};
+    glass.rotation = Quat::Euler({0, 0.4f, 0.2f});
+    glass.color = {0.9f, 0.9f, 1, 0.5f};
+    glass.cornerRadius = 0.3f;
+    UiRectDraw panel;
+    panel.rect = {20, 20, 120, 50};
+    panel.color = {1, 1, 1, 0.5f};
+    panel.radius = 10;
+    panel.shadow = 6;
+    UiRectDraw veil;  // wider than the screen, as a pop-up's dimming is
+    veil.rect = {-40, -40, kW + 80.0f, kH + 80.0f};
+    veil.color = {0, 0, 0, 0.4f};
+    auto frame = [&] {
+        r->BeginFrame(kSky, kSky);
+        r->DrawQuad(glass);
+        r->Flush3D();
+        r->DrawUiRect(veil);
+        r->DrawUiRect(panel);
+        r->EndFrame();
+    };
+    frame();  // the queues grow
+    SdlAllocations hooks;
+    frame();
+    frame();
+    EXPECT_EQ(SdlAllocations::count, 0);
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, kH - 3), Color(kSky.r * 0.6f, kSky.g * 0.6f, kSky.b * 0.6f)), 0.02f)
+        << "the veil is drawn";
+    EXPECT_GT(Diff(r->PixelAt(kW / 2, kH / 2), r->PixelAt(kW / 2, kH - 3)), 0.05f) << "the glass is drawn";
+}
+
 // A window shows decoration's changes at a low rate: it has to know which
 // UI items are decoration.
 TEST_F(RendererTest, ProbedUiItemsSayWhetherTheyAreDecoration) {
-    Scene s;
+    DrawnScene s;
     s.panel.ambient = true;
     const FrameSignature f = Probe(*r, s);
     ASSERT_EQ(f.ui.size(), 2u);
@@ -637,10 +695,10 @@ TEST_F(RendererTest, ProbedUiItemsSayWhetherTheyAreDecoration) {
 }
 
 TEST_P(RendererProbeTest, AnyVisibleChangeChangesTheSignature) {
-    const Scene base;
+    const DrawnScene base;
     const FrameSignature before = Probe(*r, base);
     EXPECT_EQ(Probe(*r, base), before) << "the same frame sums up the same";
-    Scene changed;
+    DrawnScene changed;
     GetParam().change(changed);
     const FrameSignature after = Probe(*r, changed);
     if (GetParam().ambientOnly) {
@@ -654,20 +712,20 @@ TEST_P(RendererProbeTest, AnyVisibleChangeChangesTheSignature) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, RendererProbeTest,
     ::testing::Values(
-        ChangeCase{"CubeNudged", [](Scene& s) { s.cube.position.x += 1e-4f; }, false},
-        ChangeCase{"CubeTurned", [](Scene& s) { s.cube.rotation = Quat::Euler({0, 1, 0}); }, false},
-        ChangeCase{"CubeLabel", [](Scene& s) { s.cube.label = "16"; }, false},
-        ChangeCase{"CubeFading", [](Scene& s) { s.cube.alpha = 0.99f; }, false},
-        ChangeCase{"CubeOutline", [](Scene& s) { s.cube.outlineWidth = 3; }, false},
-        ChangeCase{"QuadColour", [](Scene& s) { s.quad.color.g -= 0.01f; }, false},
-        ChangeCase{"SparkMoved", [](Scene& s) { s.spark.position.y += 0.01f; }, false},
-        ChangeCase{"PanelFill", [](Scene& s) { s.panel.fillAmount = 0.5f; }, false},
-        ChangeCase{"TimerText", [](Scene& s) { s.text.text = "11"; }, false},
-        ChangeCase{"TextColour", [](Scene& s) { s.text.color.a = 0.5f; }, false},
-        ChangeCase{"CameraMoved", [](Scene& s) { s.camera.position.z -= 0.01f; }, false},
-        ChangeCase{"Shadows", [](Scene& s) { s.shadow = 0.5f; }, false},
-        ChangeCase{"Clear", [](Scene& s) { s.clear = kGreen; }, false},
-        ChangeCase{"AmbientDrift", [](Scene& s) { s.drift.center.x += 0.01f; }, true}),
+        ChangeCase{"CubeNudged", [](DrawnScene& s) { s.cube.position.x += 1e-4f; }, false},
+        ChangeCase{"CubeTurned", [](DrawnScene& s) { s.cube.rotation = Quat::Euler({0, 1, 0}); }, false},
+        ChangeCase{"CubeLabel", [](DrawnScene& s) { s.cube.label = "16"; }, false},
+        ChangeCase{"CubeFading", [](DrawnScene& s) { s.cube.alpha = 0.99f; }, false},
+        ChangeCase{"CubeOutline", [](DrawnScene& s) { s.cube.outlineWidth = 3; }, false},
+        ChangeCase{"QuadColour", [](DrawnScene& s) { s.quad.color.g -= 0.01f; }, false},
+        ChangeCase{"SparkMoved", [](DrawnScene& s) { s.spark.position.y += 0.01f; }, false},
+        ChangeCase{"PanelFill", [](DrawnScene& s) { s.panel.fillAmount = 0.5f; }, false},
+        ChangeCase{"TimerText", [](DrawnScene& s) { s.text.text = "11"; }, false},
+        ChangeCase{"TextColour", [](DrawnScene& s) { s.text.color.a = 0.5f; }, false},
+        ChangeCase{"CameraMoved", [](DrawnScene& s) { s.camera.position.z -= 0.01f; }, false},
+        ChangeCase{"Shadows", [](DrawnScene& s) { s.shadow = 0.5f; }, false},
+        ChangeCase{"Clear", [](DrawnScene& s) { s.clear = kGreen; }, false},
+        ChangeCase{"AmbientDrift", [](DrawnScene& s) { s.drift.center.x += 0.01f; }, true}),
     [](const ::testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
 
 namespace {
@@ -763,8 +821,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoundsCase>& p) { return std::string(p.param.name); });
 
 TEST_F(RendererTest, ARedrawnRegionMatchesTheWholeFrameAndLeavesTheRestAlone) {
-    Scene before;
-    Scene after;
+    DrawnScene before;
+    DrawnScene after;
     after.text.text = "13";
     after.panel.color = {1, 0.5f, 0.5f, 1};
     after.Draw(*r);

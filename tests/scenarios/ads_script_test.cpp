@@ -15,7 +15,7 @@ using pellix::testing::RunScript;
 
 namespace {
 
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir AdsDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-ads-script-" + name);
 }
 
@@ -27,7 +27,7 @@ std::string AdsArgs(const std::filesystem::path& dir, const std::string& json) {
 }
 
 TEST(AdsScript, PauseCloseShowsTheOverlayThenTheInterstitialAndTheForegroundRearmsTheFlag) {
-    auto d = Dir("pause");
+    auto d = AdsDir("pause");
     auto r = RunScript(
         "play\nwait 31\npress Game OnPauseClicked\nwait 1\npress Pause OnCloseClicked\nstate\n"
         "wait 0.7\nstate\nwait 0.1\nwait 0.3\nstate\nads close\nwait 1.5\nstate\n",
@@ -49,7 +49,7 @@ TEST(AdsScript, PauseCloseShowsTheOverlayThenTheInterstitialAndTheForegroundRear
 }
 
 TEST(AdsScript, HomeFreeCoinsArePaidOnceEvenWhenEveryEventComesTwice) {
-    auto d = Dir("twice");
+    auto d = AdsDir("twice");
     auto r = RunScript("wait 1\npress Home OnFreeCoinClicked\nwait 0.5\nstate\nads finish\nwait 2\nstate\n", d, 1,
                        AdsArgs(d, R"({"duplicates": 1.0, "seed": 5})"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -69,7 +69,7 @@ struct LateReward {
 class AdsLateReward : public ::testing::TestWithParam<LateReward> {};
 
 TEST_P(AdsLateReward, ARewardAfterTheClosePaysWithinTheGracePeriod) {
-    auto d = Dir(GetParam().name);
+    auto d = AdsDir(GetParam().name);
     std::string settings = R"({"rewardEvent": "after", "lateReward": )" + std::to_string(GetParam().lateReward) + "}";
     auto r = RunScript("wait 1\npress Home OnFreeCoinClicked\nwait 0.5\nads finish\nwait 3\nstate\n", d, 1,
                        AdsArgs(d, settings));
@@ -107,7 +107,7 @@ class AdsLateAnswer : public ::testing::TestWithParam<LateAnswer> {};
 
 TEST_P(AdsLateAnswer, BelongsToThePopupThatAskedWhileItStillWaits) {
     const LateAnswer& c = GetParam();
-    auto d = Dir(c.name);
+    auto d = AdsDir(c.name);
     auto r = RunScript(c.script + "state\nlog\n", d, 1, AdsArgs(d, c.ads));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_FALSE(r.States().empty());
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(AdsScript, ClosingAVideoEarlyPaysNothing) {
-    auto d = Dir("early");
+    auto d = AdsDir("early");
     auto r = RunScript("wait 1\npress Home OnFreeCoinClicked\nwait 3\nads close\nwait 2\nstate\n", d);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.States().at(0)["coins"], 0);
@@ -172,7 +172,7 @@ TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
         "wait 1\n";
     auto r = RunScript(watched + "state\npress Shop OnCloseClicked\nwait 1\nstate\npress Home OnShopClicked\n"
                                  "wait 0.5\nstate\n",
-                       Dir("shop"));
+                       AdsDir("shop"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 4u);
@@ -182,7 +182,7 @@ TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
     EXPECT_TRUE(s[2]["ads"]["banner"]["visible"]) << "shown again when the shop closes";
     EXPECT_FALSE(s[3]["ads"]["banner"]["visible"]);
 
-    auto again = RunScript(watched + "press Shop OnFreevideoClicked\n", Dir("shop-again"));
+    auto again = RunScript(watched + "press Shop OnFreevideoClicked\n", AdsDir("shop-again"));
     EXPECT_EQ(again.exitCode, 3);
     EXPECT_NE(again.stderrText.find("line 9: press Shop OnFreevideoClicked: the button is inactive"), std::string::npos)
         << "the offer is gone after one video: " << again.stderrText;
@@ -191,7 +191,7 @@ TEST(AdsScript, ShopOffersOneVideoPerOpeningAndHidesTheBannerWhileOpen) {
 // The banner at the bottom must not sit over the boosters nor the hammer
 // pop-up's CANCEL: with it showing, a finger still reaches both.
 TEST(AdsScript, TheBoostersMoveClearOfABottomBanner) {
-    auto d = Dir("banner-clear");
+    auto d = AdsDir("banner-clear");
     auto r = RunScript(
         "wait 1\npress Home OnShopClicked\nwait 0.5\npress Shop OnCloseClicked\nwait 1\nplay\nwait 13\nstate\n"
         "press Game OnButtonHammerClicked\nwait 1\nstate\npress BoosterHammer OnCloseClicked\nwait 1\nstate\n",
@@ -207,7 +207,7 @@ TEST(AdsScript, TheBoostersMoveClearOfABottomBanner) {
 }
 
 TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {
-    auto d = Dir("nofill");
+    auto d = AdsDir("nofill");
     auto r = RunScript("ads fill rewarded off\nwait 1\nstate\npress Home OnFreeCoinClicked\nwait 2\nstate\n", d);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
@@ -218,7 +218,7 @@ TEST(AdsScript, NoFillMeansNoVideoAndTheTapDoesNothing) {
 }
 
 TEST(AdsScript, AFailedShowAnswersFalseAndTheGameResumes) {
-    auto d = Dir("fail");
+    auto d = AdsDir("fail");
     // The pause screen's restart asks for an interstitial whatever the clocks say.
     auto r = RunScript("play\nwait 13\npress Game OnPauseClicked\nwait 1\nstate\npress Pause OnRestartClicked\n"
                        "wait 2\nstate\n",
@@ -234,7 +234,7 @@ TEST(AdsScript, AFailedShowAnswersFalseAndTheGameResumes) {
 }
 
 TEST(AdsScript, BadAdsLinesAndSettingsStopTheRunBeforeItStarts) {
-    auto d = Dir("bad");
+    auto d = AdsDir("bad");
     for (const char* line : {"ads\n", "ads fill video on\n", "ads fill banner maybe\n", "ads skip\n", "ads close now\n"}) {
         auto r = RunScript(std::string("state\n") + line, d);
         EXPECT_EQ(r.exitCode, 2) << line;
@@ -253,7 +253,7 @@ TEST(AdsScript, BadAdsLinesAndSettingsStopTheRunBeforeItStarts) {
 // says why, before anything runs: a folder, an endless device, a file with
 // nothing in it (empty or blank alike), text that is not JSON.
 TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
-    auto d = Dir("bad-file");
+    auto d = AdsDir("bad-file");
     std::ofstream(d / "empty.json");
     std::ofstream(d / "blank.json") << " \n\t\n";
     std::ofstream(d / "broken.json") << "{\"latency\": 0.5,\n \"seed\": x}";
@@ -280,7 +280,7 @@ TEST(AdsScript, AnAdsSettingsFileThatCannotBeUsedIsRefusedWithItsReason) {
 }
 
 TEST(AdsScript, TheSameSeedReplaysTheSameAdverts) {
-    auto d = Dir("replay");
+    auto d = AdsDir("replay");
     const std::string script =
         "play\nwait 14\npause\nresume\nwait 1\nstate\nads close\nwait 1\nstate\nlog\n";
     std::string args = AdsArgs(d, R"({"seed": 3, "loadFailure": {"interstitial": 0.5}, "duplicates": 0.3})");
@@ -295,7 +295,7 @@ TEST(AdsScript, TheSameSeedReplaysTheSameAdverts) {
 // The countdown's ring is full as the advert starts and drains with the
 // seconds left; when the countdown ends, its disc goes rather than stay empty.
 TEST(AdsScript, TheCountdownRingDrainsAsTheSecondsGoAndTheDiscGoesAtTheEnd) {
-    auto d = Dir("countdown");
+    auto d = AdsDir("countdown");
     auto r = RunScript(
         "play\nwait 31\npress Game OnPauseClicked\nwait 1\npress Pause OnCloseClicked\nwait 1.2\nstate\n"
         "wait 2.5\nstate\nwait 2.6\nstate\n",

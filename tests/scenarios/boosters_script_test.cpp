@@ -14,7 +14,7 @@ using pellix::testing::RunScript;
 
 namespace {
 
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir BoostersDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-boosters-script-" + name);
 }
 
@@ -24,7 +24,7 @@ std::string At(const json& block) {
 
 TEST(BoostersScript, SlideAndLiftSmashesTheSecondCubeAndEmptySpaceChargesNothing) {
     const std::string board = "play\nplace 2 -1 0.5\nplace 5 1 0.5\nwait 0.5\n";
-    auto first = RunScript(board + "state\n", Dir("where"));
+    auto first = RunScript(board + "state\n", BoostersDir("where"));
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     const json& blocks = first.lines.at(0)["blocks"];
     ASSERT_EQ(blocks.size(), 2u);
@@ -35,7 +35,7 @@ TEST(BoostersScript, SlideAndLiftSmashesTheSecondCubeAndEmptySpaceChargesNothing
                            "down " + a + "\nmove 540 700\nup\nstate\n" +
                            // Onto the first, slide to the second, lift.
                            "down " + a + "\nstate\nmove " + b + "\nstate\nup\nwait 0.6\nstate\nlog\n",
-                       Dir("smash"));
+                       BoostersDir("smash"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.lines.size(), 5u);
     const json& missed = r.lines[0];
@@ -76,7 +76,7 @@ TEST(BoostersScript, PacksChargeOnceAndShortCoinsOpenTheCoinShop) {
         std::string script = opening + std::to_string(c.coins) + buying;
         if (c.coins >= 100) script += "press ShopHammer OnCloseClick\n";
         script += "wait 0.6\nstate\n";
-        auto r = RunScript(script, Dir("shop"));
+        auto r = RunScript(script, BoostersDir("shop"));
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
         ASSERT_EQ(r.lines.size(), 3u);
         EXPECT_EQ(r.lines[0]["popups"], json::array({"ShopHammer"}));
@@ -90,7 +90,7 @@ TEST(BoostersScript, PacksChargeOnceAndShortCoinsOpenTheCoinShop) {
     // Right after the close no second pack can be had: the closing shop is
     // behind the shield.
     auto r = RunScript(opening + "200" + buying + "press ShopHammer OnCloseClick\npress ShopHammer OnPack1Clicked\n",
-                       Dir("shop-closing"));
+                       BoostersDir("shop-closing"));
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.stderrText.find("line 11: press ShopHammer OnPack1Clicked: the button is covered at its centre by "
                                 "'Shield/"),
@@ -104,7 +104,7 @@ TEST(BoostersScript, TheColourHammerClosedUnusedTakesEveryOutlineOff) {
                        "wait 0.5\ndown 540 1200\nup\nwait 1.5\nstate\n"
                        "press Game OnBoosterColorClicked\nwait 0.6\nstate\n"
                        "press BoosterHammerColor OnCloseClicked\nwait 0.6\nstate\n",
-                       Dir("colour"));
+                       BoostersDir("colour"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.lines.size(), 3u);
     json smallest = json::array();

@@ -15,7 +15,7 @@ using pellix::testing::RunScript;
 
 namespace {
 
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir RoundDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-round-script-" + name);
 }
 
@@ -52,7 +52,7 @@ TEST(RoundScript, ContinuePriceClimbsToAThousandWithoutVideoAndEachOpeningCharge
                          // The fourth and the fifth, in coins only.
                          "press Continue OnCoinContinueClicked\nwait 1.5\nstate\n" +
                          EndRound(0, 8, 9, 5) + "state\npress Continue OnCoinContinueClicked\nwait 1.5\nstate\n";
-    auto r = RunScript(script, Dir("ladder"));
+    auto r = RunScript(script, RoundDir("ladder"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 10u);
@@ -92,7 +92,7 @@ TEST(RoundScript, NoThanksAfterAPaidContinueGivesNothingUp) {
     std::string script = std::string("pref diamond 3000\n") + kStart + EndRound(0, 8, 9) +
                          "press Continue OnCoinContinueClicked\nframes 2\n"
                          "press Continue OnNothanksClicked\nframes 18\nkey escape\nframes 3\nstate\nwait 1\nstate\n";
-    auto r = RunScript(script, Dir("double-tap"));
+    auto r = RunScript(script, RoundDir("double-tap"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 2u);
@@ -107,7 +107,7 @@ TEST(RoundScript, NoThanksAfterAPaidContinueGivesNothingUp) {
 TEST(RoundScript, TooFewCoinsOpenTheShopAboveAndChargeNothing) {
     auto r = RunScript(std::string("pref diamond 99\n") + kStart + EndRound(0, 8, 9) +
                            "press Continue OnCoinContinueClicked\nwait 0.6\nstate\n",
-                       Dir("short"));
+                       RoundDir("short"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 1u);
@@ -125,7 +125,7 @@ TEST(RoundScript, GivingUpLeadsToANewBestOnlyAboveTheStoredOneAndStoresItAtOnce)
         std::string script = std::string("pref highestScore ") + c.best + "\n" + kStart +
                              "press StartFrom OnStartClicked\nwait 0.6\n" + Merge(0, -2) +
                              EndRound(0, 8, 9) + "state\npress Continue OnNothanksClicked\nprefs\nwait 0.6\nstate\n";
-        auto r = RunScript(script, Dir(std::string("giveup") + c.next));
+        auto r = RunScript(script, RoundDir(std::string("giveup") + c.next));
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
         auto s = r.States();
         ASSERT_EQ(s.size(), 2u);
@@ -147,7 +147,7 @@ TEST(RoundScript, NewBestClaimLeadsToGameOverWhoseCountUpShowsTheNewBest) {
                          "wait 1.4\nstate\nwait 0.5\nstate\n"
                          // A restart during the count-up keeps the record.
                          "press GameOver OnRestartClicked\nwait 0.6\nstate\nprefs\n";
-    auto r = RunScript(script, Dir("claim"));
+    auto r = RunScript(script, RoundDir("claim"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 5u);
@@ -170,7 +170,7 @@ TEST(RoundScript, HoldingTheGameOverPreviewShowsTheBoardUntilTheFingerLifts) {
     std::string script = std::string(kStart) + EndRound(0, 8, 9) +
                          "press Continue OnNothanksClicked\nwait 2\n"
                          "down 810 1320\nframes 2\nstate\nup\nframes 2\nstate\n";
-    auto r = RunScript(script, Dir("preview"));
+    auto r = RunScript(script, RoundDir("preview"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 2u);
@@ -186,7 +186,7 @@ TEST(RoundScript, SecondRecordOfTheDaySkipsRatingAndTheRangeMoveOpensTerminate) 
                          "press Compliment OnNoThanksClicked\nwait 1\nstate\n" +
                          Merge(12, 2) + "state\npress Compliment OnNoThanksClicked\nwait 1\nstate\n"
                          "press Terminate OnContinueClick\nwait 1\nstate\n";
-    auto r = RunScript(script, Dir("record"));
+    auto r = RunScript(script, RoundDir("record"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto s = r.States();
     ASSERT_EQ(s.size(), 6u);

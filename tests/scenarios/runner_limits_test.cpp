@@ -10,7 +10,7 @@ using pellix::testing::ReadAll;
 using pellix::testing::RunScript;
 
 namespace {
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir LimitsDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-limits-" + name);
 }
 }  // namespace
@@ -31,7 +31,7 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
         {"screen 540 0", "line 2: 'screen': 0 is out of range (64 to 4096)"},
     };
     for (const Case& c : cases) {
-        auto r = RunScript(std::string("state\n") + c.line + "\nstate\n", Dir("range"));
+        auto r = RunScript(std::string("state\n") + c.line + "\nstate\n", LimitsDir("range"));
         EXPECT_EQ(r.exitCode, 2) << c.line;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.line << ": " << r.stderrText;
         EXPECT_TRUE(r.stdoutText.empty()) << "nothing ran: " << c.line;
@@ -39,7 +39,7 @@ TEST(RunnerLimits, OutOfRangeValuesAreRefusedNamingTheLine) {
 }
 
 TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
-    auto dir = Dir("seed");
+    auto dir = LimitsDir("seed");
     std::ofstream(dir / "s.txt") << "state\n";
     for (const char* seed : {"-1", "1e23", "18446744073709551616", "x"}) {
         std::string cmd = std::string(PELLIX_BINARY) + " --headless --seed " + seed + " --data-dir '" +
@@ -52,7 +52,7 @@ TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
                   std::string::npos)
             << seed;
     }
-    auto a = RunScript("state\n", Dir("s1"), 18446744073709551615ull);
+    auto a = RunScript("state\n", LimitsDir("s1"), 18446744073709551615ull);
     EXPECT_EQ(a.exitCode, 0) << a.stderrText;
 }
 
@@ -60,7 +60,7 @@ TEST(RunnerLimits, SeedMustBeAWholeNumberInRange) {
 TEST(RunnerLimits, NumberOptionsRefuseNaNAndInfinity) {
     for (const char* args : {"--fetch-timeout nan", "--fetch-timeout inf", "--safe-area nan", "--safe-area -inf",
                              "--safe-area-bottom nan"}) {
-        auto r = RunScript("state\n", Dir("nan"), 1, args);
+        auto r = RunScript("state\n", LimitsDir("nan"), 1, args);
         EXPECT_NE(r.exitCode, 0) << args;
         EXPECT_TRUE(r.stdoutText.empty()) << "nothing ran: " << args;
         EXPECT_NE(r.stderrText.find("expected a number"), std::string::npos) << args << ": " << r.stderrText;
@@ -70,7 +70,7 @@ TEST(RunnerLimits, NumberOptionsRefuseNaNAndInfinity) {
 // A stored text that is not UTF-8 (and the log line quoting it) prints
 // replaced, on this run and on the next one over the same folder.
 TEST(RunnerLimits, TextThatIsNotUtf8PrintsReplaced) {
-    auto dir = Dir("utf8");
+    auto dir = LimitsDir("utf8");
     for (int run = 0; run < 2; ++run) {
         auto r = RunScript(run == 0 ? "pref k \xff\xfe\nprefs\nlog\n" : "prefs\n", dir);
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -80,7 +80,7 @@ TEST(RunnerLimits, TextThatIsNotUtf8PrintsReplaced) {
 }
 
 TEST(RunnerLimits, ScreenshotThatCannotBeWrittenFailsTheRun) {
-    auto r = RunScript("frames 2\nshot /dev/full\nstate\n", Dir("full"));
+    auto r = RunScript("frames 2\nshot /dev/full\nstate\n", LimitsDir("full"));
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.stderrText.find("line 2: screenshot failed: could not write /dev/full"), std::string::npos)
         << r.stderrText;

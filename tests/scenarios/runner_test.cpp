@@ -6,7 +6,7 @@
 using pellix::testing::RunScript;
 
 namespace {
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir RunnerDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-runner-" + name);
 }
 
@@ -23,13 +23,13 @@ std::string Game() {
 }  // namespace
 
 TEST(Runner, SameSeedAndScriptPrintTheSameOutput) {
-    auto a = RunScript(Game(), Dir("a"), 42);
-    auto b = RunScript(Game(), Dir("b"), 42);
+    auto a = RunScript(Game(), RunnerDir("a"), 42);
+    auto b = RunScript(Game(), RunnerDir("b"), 42);
     ASSERT_EQ(a.exitCode, 0) << a.stderrText;
     EXPECT_EQ(a.stdoutText, b.stdoutText);
     auto s = a.States().at(0);
     EXPECT_GT(s["blocks"].size(), 5u) << "the shots landed in the pit";
-    auto c = RunScript(Game(), Dir("c"), 43);
+    auto c = RunScript(Game(), RunnerDir("c"), 43);
     EXPECT_NE(a.stdoutText, c.stdoutText) << "another seed deals other numbers";
 }
 
@@ -48,7 +48,7 @@ TEST(Runner, BadLinesStopTheRunBeforeAnythingRuns) {
         {"play\npress Nowhere OnNothing\n", "line 2: unknown screen 'Nowhere'"},
     };
     for (const Case& c : cases) {
-        auto dir = Dir("bad");
+        auto dir = RunnerDir("bad");
         auto r = RunScript("pref marker 1\n" + c.script, dir);
         EXPECT_NE(r.exitCode, 0) << c.script;
         // The marker line is line 1, so the numbers above move down by one.
@@ -74,7 +74,7 @@ TEST(Runner, UnreadableScriptFileIsAClearError) {
 
 TEST(Runner, StateListsTheBoardAndPrefsAndLogReadBack) {
     auto r = RunScript("play\nplace 3 -1 0.5 90\npref coinsTest 12\npref name abc\nframes 1\nstate\nprefs\nlog\nlog\n",
-                       Dir("state"));
+                       RunnerDir("state"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.lines.size(), 4u);
     const auto& s = r.lines[0];

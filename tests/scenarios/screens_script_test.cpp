@@ -15,7 +15,7 @@ using pellix::testing::RunScript;
 
 namespace {
 
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir ScreensDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-screens-script-" + name);
 }
 
@@ -30,7 +30,7 @@ TEST(ScreensScript, PressesGoThroughHitTestingAndPlayThroughTheHomePopup) {
         "state\n"
         "play\nstate\n"
         "press Game OnPauseClicked\nwait 0.5\npress Pause MailUsClicked\nstate\nlog\n",
-        Dir("press"));
+        ScreensDir("press"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.lines.size(), 4u);
     const auto& launch = r.lines[0];
@@ -63,7 +63,7 @@ TEST(ScreensScript, APressNoFingerCouldMakeStopsTheRunAndSaysWhy) {
         {"play\nstate\npress Home OnPlayClick\nstate\n", "line 3: press Home OnPlayClick: the button is inactive"},
     };
     for (const Case& c : cases) {
-        auto r = RunScript(c.script, Dir("unreachable"));
+        auto r = RunScript(c.script, ScreensDir("unreachable"));
         EXPECT_EQ(r.exitCode, 3) << c.script;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.script << r.stderrText;
         EXPECT_EQ(r.States().size(), 1u) << c.script;
@@ -80,7 +80,7 @@ TEST(ScreensScript, BadPressLinesStopTheRunBeforeAnythingRuns) {
         {"press Game\n", "line 1: 'press' is missing an argument"},
     };
     for (const Case& c : cases) {
-        auto r = RunScript(c.script, Dir("bad"));
+        auto r = RunScript(c.script, ScreensDir("bad"));
         EXPECT_NE(r.exitCode, 0) << c.script;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
         EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1);
@@ -97,7 +97,7 @@ TEST(ScreensScript, HomeFromPauseStoresTheBoardThatPlayRestores) {
                            "\nplay\nwait 0.5\nstate\n"
                            "press Game OnPauseClicked\nwait 0.5\npress Pause OnHomeClicked\nwait 1\n"
                            "state\nprefs\nplay\nwait 0.5\nstate\n",
-                       Dir("home"));
+                       ScreensDir("home"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.lines.size(), 4u);
     const auto& before = r.lines[0];

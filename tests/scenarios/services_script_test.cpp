@@ -12,13 +12,13 @@
 namespace pellix::testing {
 namespace {
 
-pellix::testing::TempDir Dir(const std::string& name) {
+pellix::testing::TempDir ServicesDir(const std::string& name) {
     return pellix::testing::TempDir("pellix-services-script-" + name);
 }
 
 TEST(ServicesScript, TheLoadingScreenLetsTheGameInWithTheServedIntervals) {
     LoopbackServer server(R"({"TimeBetween2IntersGeneral": 45, "TimeBetween2IntersGameplay": 90})");
-    auto dir = Dir("loader");
+    auto dir = ServicesDir("loader");
     std::ofstream(dir / "s.txt") << "loading\nwait 1\nstate\nwaitgame\nstate\nplay\nstate\nlog\nevents 50\n";
     std::string cmd = std::string(PELLIX_BINARY) + " --headless --data-dir '" + dir.string() +
                       "' --remote-config " + server.Url() + " --script '" + (dir / "s.txt").string() + "' >'" +
@@ -47,7 +47,7 @@ TEST(ServicesScript, TheLoadingScreenLetsTheGameInWithTheServedIntervals) {
 }
 
 TEST(ServicesScript, LoadingIsOnlyAFirstLineAndTheBoardWaitsForTheGameScene) {
-    auto dir = Dir("bad");
+    auto dir = ServicesDir("bad");
     auto late = RunScript("frames 1\nloading\n", dir);
     EXPECT_EQ(late.exitCode, 2);
     EXPECT_NE(late.stderrText.find("line 2: 'loading' must be the first command"), std::string::npos);

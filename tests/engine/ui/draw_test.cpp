@@ -21,10 +21,10 @@ using namespace engine::ui;
 namespace {
 
 constexpr Color kBlack{0, 0, 0};
-constexpr Color kRed{1, 0, 0};
+constexpr Color kPureRed{1, 0, 0};
 constexpr Color kBlue{0, 0, 1};
 
-float Diff(Color a, Color b) {
+float ColorGap(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
 
@@ -65,15 +65,15 @@ protected:
 TEST_F(UiDrawTest, CanvasesDrawInSortingOrderAndDisabledOnesNotAtAll) {
     Canvas* a = MakeCanvas(2);
     Canvas* b = MakeCanvas(1);
-    Square(a->transform(), 400, 400, 200, kRed);
+    Square(a->transform(), 400, 400, 200, kPureRed);
     Square(b->transform(), 400, 400, 200, kBlue);
-    EXPECT_LT(Diff(At(500, 500), kRed), 0.05f);
+    EXPECT_LT(ColorGap(At(500, 500), kPureRed), 0.05f);
     a->sortingOrder = 0;
-    EXPECT_LT(Diff(At(500, 500), kBlue), 0.05f);
+    EXPECT_LT(ColorGap(At(500, 500), kBlue), 0.05f);
     b->SetEnabled(false);
-    EXPECT_LT(Diff(At(500, 500), kRed), 0.05f);
+    EXPECT_LT(ColorGap(At(500, 500), kPureRed), 0.05f);
     a->gameObject().SetActive(false);
-    EXPECT_LT(Diff(At(500, 500), kBlack), 0.05f);
+    EXPECT_LT(ColorGap(At(500, 500), kBlack), 0.05f);
 }
 
 TEST_F(UiDrawTest, GroupAlphaMultipliesDownTheTree) {
@@ -86,7 +86,7 @@ TEST_F(UiDrawTest, GroupAlphaMultipliesDownTheTree) {
     Color got = At(500, 500);
     EXPECT_NEAR(got.r, 0.25f, 0.03f);
     group->alpha = 0;
-    EXPECT_LT(Diff(At(500, 500), kBlack), 0.02f);
+    EXPECT_LT(ColorGap(At(500, 500), kBlack), 0.02f);
 }
 
 TEST_F(UiDrawTest, AButtonTintsItsWholeTreeByState) {
@@ -104,11 +104,11 @@ TEST_F(UiDrawTest, AButtonTintsItsWholeTreeByState) {
 
 TEST_F(UiDrawTest, HorizontalFillDrawsOnlyItsShareFromTheLeft) {
     Canvas* c = MakeCanvas(0);
-    Image* bar = Square(c->transform(), 200, 800, 400, kRed);
+    Image* bar = Square(c->transform(), 200, 800, 400, kPureRed);
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0.25f;
-    EXPECT_LT(Diff(At(240, 1000), kRed), 0.05f);
-    EXPECT_LT(Diff(At(400, 1000), kBlack), 0.05f);
+    EXPECT_LT(ColorGap(At(240, 1000), kPureRed), 0.05f);
+    EXPECT_LT(ColorGap(At(400, 1000), kBlack), 0.05f);
 }
 
 // A pie slice turns with its object (and its parents) about Z, wherever it
@@ -117,7 +117,7 @@ TEST_F(UiDrawTest, ARadialSliceTurnsWithItsObject) {
     Canvas* c = MakeCanvas(0);
     GameObject* spinner = world.CreateObject("Spinner", &c->transform());
     spinner->AddComponent<RectTransform>()->Place({0, 1}, {540, -960}, {0, 0});
-    Image* slice = Square(spinner->transform(), -400, -400, 800, kRed);
+    Image* slice = Square(spinner->transform(), -400, -400, 800, kPureRed);
     slice->radius = 400;
     slice->fillMethod = FillMethod::Radial360;
     slice->fillAmount = 30.0f / 360;  // clockwise from straight up
@@ -132,9 +132,9 @@ TEST_F(UiDrawTest, ARadialSliceTurnsWithItsObject) {
                 return At(540 + r * std::sin(a), 960 - r * std::cos(a));
             };
             SCOPED_TRACE(::testing::Message() << "parent " << parentZ << ", own " << ownZ);
-            for (float r : {120.0f, 300.0f}) EXPECT_LT(Diff(at(mid, r), kRed), 0.1f) << r;
+            for (float r : {120.0f, 300.0f}) EXPECT_LT(ColorGap(at(mid, r), kPureRed), 0.1f) << r;
             for (float off : {-45.0f, 45.0f, 90.0f, 180.0f, 270.0f})
-                EXPECT_LT(Diff(at(mid + off, 250), kBlack), 0.1f) << off;
+                EXPECT_LT(ColorGap(at(mid + off, 250), kBlack), 0.1f) << off;
         }
     }
 }
@@ -149,7 +149,7 @@ TEST(UiDraw, ARadialSliceWithAnEdgeThroughTheOutlineIsWhole) {
         SCOPED_TRACE(turn);
         UiRectDraw d;
         d.rect = {240, 410, 600, 600};
-        d.color = kRed;
+        d.color = kPureRed;
         d.radius = 300;
         d.fill = FillMethod::Radial360;
         d.fillAmount = 12.0f / 360;
@@ -160,9 +160,9 @@ TEST(UiDraw, ARadialSliceWithAnEdgeThroughTheOutlineIsWhole) {
         // Along the slice's middle, from near its tip to near the rim.
         const float a = (6.0f + turn) * 3.14159265f / 180;
         for (float along = 40; along < 290; along += 10)
-            EXPECT_LT(Diff(r->PixelAt(static_cast<int>(540 + along * std::sin(a)),
+            EXPECT_LT(ColorGap(r->PixelAt(static_cast<int>(540 + along * std::sin(a)),
                                       static_cast<int>(710 - along * std::cos(a))),
-                           kRed),
+                           kPureRed),
                       0.2f)
                 << along;
     }

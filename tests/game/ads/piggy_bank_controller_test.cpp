@@ -41,7 +41,7 @@ protected:
     }
 };
 
-int Warnings() {
+int PiggyWarnings() {
     int n = 0;
     for (const auto& l : engine::Log::All()) n += l.level == engine::LogLevel::Warning;
     return n;
@@ -203,7 +203,7 @@ TEST_F(PiggyBankControllerTest, BadStoredAmountReadsSafelyWithOneWarning) {
         const auto before = Preferences::Snapshot();
         for (int frame = 0; frame < 3; ++frame)
             EXPECT_EQ(PiggyBankController::GetPiggybankProgress(), c.reading);
-        EXPECT_EQ(Warnings(), 1);
+        EXPECT_EQ(PiggyWarnings(), 1);
         EXPECT_EQ(Preferences::Snapshot(), before);  // reading repairs nothing behind the back
 
         // The next coins land on the safe reading.
@@ -221,5 +221,5 @@ TEST_F(PiggyBankControllerTest, NegativeIncreaseIsRefused) {
     PiggyBankController::IncreaseProgress(-1000);
     EXPECT_EQ(PiggyBankController::GetPiggybankProgress(), 1600);
     EXPECT_EQ(Stamp(), stamp);
-    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(PiggyWarnings(), 1);
 }

@@ -39,7 +39,7 @@ protected:
     }
 };
 
-int Warnings() {
+int HelperWarnings() {
     int n = 0;
     for (const auto& l : engine::Log::All()) n += l.level == engine::LogLevel::Warning;
     return n;
@@ -95,7 +95,7 @@ TEST_F(TimeFromEventHelperTest, StoredTextIsUtcTicksSinceYearOne) {
     // Only the low 62 bits are the moment: a text without the UTC bit reads the same.
     Preferences::SetString(kKey, "630822816000000000");
     EXPECT_EQ(TimeFromEventHelper::TimeExecuteEvent(kKey), y2k);
-    EXPECT_EQ(Warnings(), 0);
+    EXPECT_EQ(HelperWarnings(), 0);
 }
 
 TEST_F(TimeFromEventHelperTest, SecondEventReplacesTheFirst) {
@@ -112,12 +112,12 @@ TEST_F(TimeFromEventHelperTest, AbsentKeyIsLongAgoAndAlwaysANewDay) {
     EXPECT_TRUE(
         TimeFromEventHelper::MeetConditionToExecuteNextEvent(kKey, [&] { skipped = true; }));
     EXPECT_FALSE(skipped);
-    EXPECT_EQ(Warnings(), 0);
+    EXPECT_EQ(HelperWarnings(), 0);
     EXPECT_FALSE(Preferences::HasKey(kKey));  // asking never writes
 
     // This one promises the key is there, so its absence is worth a line.
     EXPECT_EQ(TimeFromEventHelper::GetDateTimeExecuteEvent(kKey), Moment::min());
-    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(HelperWarnings(), 1);
 }
 
 TEST_F(TimeFromEventHelperTest, BadStoredTextWarnsReadsSafelyAndStaysStored) {
@@ -140,7 +140,7 @@ TEST_F(TimeFromEventHelperTest, BadStoredTextWarnsReadsSafelyAndStaysStored) {
         engine::Log::Reset();
         Preferences::SetString(kKey, c.text);
         EXPECT_EQ(TimeFromEventHelper::TimeExecuteEvent(kKey), c.expected);
-        EXPECT_EQ(Warnings(), 1);
+        EXPECT_EQ(HelperWarnings(), 1);
         EXPECT_EQ(Preferences::GetString(kKey), c.text);
     }
     // Unreadable counts as never happened for the day test.

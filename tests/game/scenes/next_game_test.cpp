@@ -12,7 +12,7 @@
 namespace pellix::testing {
 namespace {
 
-int Warnings() {
+int LaunchWarnings() {
     int n = 0;
     for (const auto& l : engine::Log::All()) n += l.level == engine::LogLevel::Warning;
     return n;
@@ -30,7 +30,7 @@ TEST_F(NextGameTest, StartsWithNothingOfTheGameBefore) {
     engine::Log::Reset();
     Boot();  // the next game, over the same folder
     EXPECT_EQ(PiggyBankController::GetPiggybankProgress(), 0);
-    EXPECT_EQ(Warnings(), 1) << "the next game is told about the bad amount too";
+    EXPECT_EQ(LaunchWarnings(), 1) << "the next game is told about the bad amount too";
     EXPECT_EQ(StateCompliment::Index, 0);
     EXPECT_EQ(StateBoosterHammerColor::TerminatedIndex, 0);
 }

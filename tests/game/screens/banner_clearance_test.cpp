@@ -27,7 +27,7 @@ namespace {
 using engine::Rect;
 using engine::ui::Button;
 
-bool Overlap(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+bool Overlaps(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 std::string PathOf(const Button& b) { return engine::ui::PathOf(b.gameObject()); }
 
@@ -105,7 +105,7 @@ protected:
             EXPECT_TRUE(c.reachable()) << PathOf(*b) << " is " << c.Describe();
             if (banner) {
                 Rect r = ui->ToScreen(*b->gameObject().GetComponent<engine::ui::RectTransform>());
-                EXPECT_FALSE(Overlap(r, Strip())) << PathOf(*b) << " reaches under the banner";
+                EXPECT_FALSE(Overlaps(r, Strip())) << PathOf(*b) << " reaches under the banner";
             }
         }
         EXPECT_EQ(reachable.size(), drawn.size());
@@ -163,15 +163,15 @@ TEST_F(BannerClearanceTest, ThePiggyOfferLiesOverNoCubeAndNoControl) {
         Rect offer = ui->ToScreen(*game->RtPiggyBankVideo);
         for (Block* b : gm->Blocks()) {
             engine::Vec3 p = b->transform().position();
-            EXPECT_FALSE(Overlap(offer, CubeOnScreen(p))) << "the cube at " << p.x << ", " << p.y;
+            EXPECT_FALSE(Overlaps(offer, CubeOnScreen(p))) << "the cube at " << p.x << ", " << p.y;
         }
         for (Button* b : engine::ui::ReachableButtons(ui, game->gameObject())) {
             if (b == game->PiggyBankFreeVideo) continue;
             Rect r = ui->ToScreen(*b->gameObject().GetComponent<engine::ui::RectTransform>());
-            EXPECT_FALSE(Overlap(offer, r)) << PathOf(*b);
+            EXPECT_FALSE(Overlaps(offer, r)) << PathOf(*b);
         }
         if (banner) {
-            EXPECT_FALSE(Overlap(offer, Strip()));
+            EXPECT_FALSE(Overlaps(offer, Strip()));
         }
         game->HidePiggyFreeCoin(false);
     }
