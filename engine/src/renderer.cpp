@@ -60,8 +60,10 @@ void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
     if (texture != texture_ && !indices_.empty()) Flush();
     texture_ = texture;
     int base = static_cast<int>(vertices_.size());
+    // Untextured triangles may be drawn with the white texel: their
+    // coordinates all point at it (SDL 2 refuses any outside 0..1).
     for (const Vertex& v : src->vertices)
-        vertices_.push_back({{v.p.x, v.p.y}, ToSdl(v.c), {v.uv.x, v.uv.y}});
+        vertices_.push_back({{v.p.x, v.p.y}, ToSdl(v.c), texture ? SDL_FPoint{v.uv.x, v.uv.y} : SDL_FPoint{0, 0}});
     // Untextured triangles opaque at every corner replace what lies under
     // them: drawn without blending they come out the same, and a software
     // rasteriser then skips the scratch image it blends each triangle
@@ -83,11 +85,12 @@ void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
 
 void Batch::DrawRun() {
     if (!indices_.empty() && renderer_) {
-        if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+        SDL_Texture* texture = texture_ ? texture_ : opaque_ ? nullptr : solid_;
+        if (!texture) SDL_SetRenderDrawBlendMode(renderer_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
-        if (!texture_ && opaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (!texture && opaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     indices_.clear();
 }
@@ -150,6 +153,7 @@ bool IsSoftwareGl(const std::string& name) {
 
 Renderer::Impl::~Impl() {
     text.Shutdown();
+    if (solid) SDL_DestroyTexture(solid);
     for (SDL_Texture*& t : targets) {
         if (t) SDL_DestroyTexture(t);
         t = nullptr;
@@ -176,6 +180,24 @@ bool Renderer::Impl::MakeTargets(std::string* error) {
     }
     finishedTarget = -1;
     return true;
+}
+
+void Renderer::Impl::MakeSolidTexture() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name || std::string_view(info.name) != "software") return;
+    solid = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 white = 0xffffffffu;
+    // Nearest: SDL's software renderer stretches a filtered texture over
+    // a rectangle through scratch images it allocates each time.
+    if (solid && (SDL_UpdateTexture(solid, nullptr, &white, 4) != 0 ||
+                  SDL_SetTextureBlendMode(solid, SDL_BLENDMODE_BLEND) != 0 ||
+                  SDL_SetTextureScaleMode(solid, SDL_ScaleModeNearest) != 0)) {
+        SDL_DestroyTexture(solid);
+        solid = nullptr;
+    }
+    // Without it triangles are filled as before, only at more cost.
+    if (!solid) Log::Warning(std::string("renderer: no white texel (") + SDL_GetError() + ")");
+    batch.SetSolidTexture(solid);
 }
 
 void Renderer::Impl::PaintGradient(Color top, Color bottom) {
@@ -227,13 +249,16 @@ void Renderer::Impl::FinishFrame() {
     finishedBottom = clearBottom;
     if (!headless) {
         SDL_SetRenderTarget(sdl, nullptr);
-        if (partial && copySubBuffer && samples == 1) {
-            // A whole present of a software GL window costs as much as
-            // drawing a small region many times over: show the region alone.
+        if (partial && (copySubBuffer || windowSurface) && samples == 1) {
+            // A whole present of a software window costs as much as drawing
+            // a small region many times over: show the region alone.
             SDL_RenderCopy(sdl, targets[drawTarget], &partialRect, &partialRect);
             SDL_RenderFlush(sdl);
-            copySubBuffer(currentDisplay(), currentDrawable(), partialRect.x,
-                          height - partialRect.y - partialRect.h, partialRect.w, partialRect.h);
+            if (copySubBuffer)
+                copySubBuffer(currentDisplay(), currentDrawable(), partialRect.x,
+                              height - partialRect.y - partialRect.h, partialRect.w, partialRect.h);
+            else
+                SDL_UpdateWindowSurfaceRects(window, &partialRect, 1);
         } else {
             SDL_RenderCopy(sdl, targets[drawTarget], nullptr, nullptr);
             SDL_RenderPresent(sdl);
@@ -312,6 +337,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::s
     }
     if (!impl->MakeTargets(error)) return nullptr;
     impl->batch.Bind(impl->sdl, impl->width, impl->height);
+    impl->MakeSolidTexture();
     impl->text.Init(impl->sdl, &impl->batch);
     impl->projector.Set(impl->camera, width, height);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
@@ -343,20 +369,44 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
                  std::string("no renderer could be created for the window: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_GetRendererOutputSize(impl->sdl, &impl->width, &impl->height);
-    impl->width = std::max(1, impl->width);
-    impl->height = std::max(1, impl->height);
     SDL_RendererInfo info{};
     bool accelerated =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
     const std::string gl = GlRendererName(info);
     if (accelerated && IsSoftwareGl(gl)) {
         // A GL driver that rasterises on the processor is a software window
-        // under another name, and pays as much for every frame.
+        // under another name, and pays as much for every frame. SDL's own
+        // software renderer draws the same frames (those of `shot`) without
+        // the driver's fixed cost for each one shown and the allocations it
+        // makes for every draw call; the GL one stays when it cannot start.
         accelerated = false;
         Log::Info("renderer: " + gl + " draws in software");
-        FindCopySubBuffer(*impl);
+        SDL_DestroyRenderer(impl->sdl);
+        // The window's own surface (X11: shared memory), not one SDL would
+        // otherwise lay over the same GL driver.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Texts unfiltered, as headless: a filtered texture stretched
+        // over a rectangle goes through scratch images allocated each time.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        impl->sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!impl->sdl) {
+            Log::Warning(std::string("renderer: SDL's software renderer did not start (") + SDL_GetError() +
+                         "); drawing with " + gl);
+            impl->sdl = SDL_CreateRenderer(win, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                               SDL_RENDERER_TARGETTEXTURE);
+            if (impl->sdl) FindCopySubBuffer(*impl);
+        }
+        if (!impl->sdl || SDL_GetRendererInfo(impl->sdl, &info) != 0) {
+            SetError(error,
+                     std::string("no renderer could be created for the window: ") + SDL_GetError());
+            return nullptr;
+        }
     }
+    impl->windowSurface = info.name && std::string_view(info.name) == "software";
+    SDL_GetRendererOutputSize(impl->sdl, &impl->width, &impl->height);
+    impl->width = std::max(1, impl->width);
+    impl->height = std::max(1, impl->height);
     impl->samples = Impl::SamplesFor(impl->width, impl->height, accelerated);
     impl->samplesAuto = true;
     impl->accelerated = accelerated;
@@ -365,6 +415,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
               (impl->samples == 1 ? " sample" : " samples") + " per axis");
     if (!impl->MakeTargets(error)) return nullptr;
     impl->batch.Bind(impl->sdl, impl->width, impl->height);
+    impl->MakeSolidTexture();
     impl->text.Init(impl->sdl, &impl->batch);
     impl->projector.Set(impl->camera, impl->width, impl->height);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));

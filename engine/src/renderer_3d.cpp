@@ -322,7 +322,10 @@ void Renderer::Impl::AddGloss(const CubeDraw& c, const Vec3* face, Vec3 localUp,
     // It follows the face, so a turned cube carries it on another side.
     Vec3 up = c.rotation * localUp;
     float facingUp = std::clamp(up.y, 0.0f, 1.0f);
-    float a = 0.20f * alpha * facingUp * facingUp;
+    // Just under a fifth: SDL blends it in place at full weight, a level
+    // brighter than the blit it went through before, and the digits keep
+    // their three to one against the face under it.
+    float a = 0.195f * alpha * facingUp * facingUp;
     if (a <= 0.004f) return;
     Vec3 w[4];
     for (int i = 0; i < 4; ++i) w[i] = c.position + c.rotation * face[i];

@@ -33,6 +33,12 @@ public:
     }
     void Add(const Mesh& mesh, SDL_Texture* texture);
     void Flush();
+    /// A white texel blending as SDL_BLENDMODE_BLEND (or null): untextured
+    /// triangles that blend are drawn with it. SDL's software renderer fills
+    /// such a triangle through a scratch image it allocates, clears and
+    /// blits for each one, sized by the triangle's bounds; a textured one it
+    /// blends in place.
+    void SetSolidTexture(SDL_Texture* white) { solid_ = white; }
     /// While set, shapes wholly outside `clip` (output pixels) are dropped:
     /// the target's clip would discard all of their pixels anyway.
     void SetClip(const SDL_Rect* clip) {
@@ -48,6 +54,7 @@ private:
     float width_ = 0, height_ = 0;
     Mesh clipped_;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* solid_ = nullptr;
     bool opaque_ = false;  // the run in indices_ is drawn without blending
     bool clipOn_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
@@ -181,6 +188,9 @@ struct Renderer::Impl {
     /// (GLX_MESA_copy_sub_buffer, which software GL drivers offer); null
     /// when the driver has none.
     void (*copySubBuffer)(void* display, unsigned long drawable, int x, int y, int w, int h) = nullptr;
+    /// The window is drawn by SDL's software renderer, into the window's
+    /// surface, whose parts can be shown alone.
+    bool windowSurface = false;
     void* (*currentDisplay)() = nullptr;
     unsigned long (*currentDrawable)() = nullptr;
     // A frame drawn over the finished one, inside a region only.
@@ -189,6 +199,8 @@ struct Renderer::Impl {
     SDL_Rect partialRect{0, 0, 0, 0};
 
     gfx::Batch batch;
+    /// The batch's white texel (software renderers only), owned.
+    SDL_Texture* solid = nullptr;
     gfx::Mesh mesh, scratch;
     mutable gfx::TextCache text;
     // Texts laid out before, by text, size and weight: every label draws each
@@ -196,6 +208,9 @@ struct Renderer::Impl {
     mutable std::shared_ptr<struct TextLayouts> layouts;
 
     bool MakeTargets(std::string* error);
+    /// Hands the batch its white texel when the SDL renderer is SDL's own
+    /// software one.
+    void MakeSolidTexture();
     /// Makes the frame target current and paints the clear gradient once.
     void EnsureCleared();
     void PaintGradient(Color top, Color bottom);

@@ -619,6 +619,64 @@ TEST_F(RendererTest, ProbedFramesDrawNothingAndLeaveNothingQueued) {
     EXPECT_LT(Diff(At(centre), kSky), 0.01f);
 }
 
+namespace {
+
+// SDL's own allocations, counted through its memory hooks (which forward to
+// the ones it had, so memory allocated before is freed as before).
+struct SdlAllocations {
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline long count = 0;
+    SdlAllocations() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions([](size_t n) { return ++count, malloc_(n); },
+                               [](size_t n, size_t k) { return ++count, calloc_(n, k); },
+                               [](void* p, size_t n) { return ++count, realloc_(p, n); }, free_);
+    }
+    ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+};
+
+}  // namespace
+
+// SDL's software renderer filled each blending triangle through a scratch
+// image it allocated: tens of thousands of allocations a frame. Translucent
+// shapes in the world and on the screen, their feathered rims and soft
+// shadows now draw with none.
+TEST_F(RendererTest, BlendingShapesAllocateNothingInsideSdl) {
+    QuadDraw glass;
+    glass.center = {0, 0, 0};
+    glass.size = {3, 2};
+    glass.rotation = Quat::Euler({0, 0.4f, 0.2f});
+    glass.color = {0.9f, 0.9f, 1, 0.5f};
+    glass.cornerRadius = 0.3f;
+    UiRectDraw panel;
+    panel.rect = {20, 20, 120, 50};
+    panel.color = {1, 1, 1, 0.5f};
+    panel.radius = 10;
+    panel.shadow = 6;
+    UiRectDraw veil;  // wider than the screen, as a pop-up's dimming is
+    veil.rect = {-40, -40, kW + 80.0f, kH + 80.0f};
+    veil.color = {0, 0, 0, 0.4f};
+    auto frame = [&] {
+        r->BeginFrame(kSky, kSky);
+        r->DrawQuad(glass);
+        r->Flush3D();
+        r->DrawUiRect(veil);
+        r->DrawUiRect(panel);
+        r->EndFrame();
+    };
+    frame();  // the queues grow
+    SdlAllocations hooks;
+    frame();
+    frame();
+    EXPECT_EQ(SdlAllocations::count, 0);
+    EXPECT_LT(Diff(r->PixelAt(kW / 2, kH - 3), Color(kSky.r * 0.6f, kSky.g * 0.6f, kSky.b * 0.6f)), 0.02f)
+        << "the veil is drawn";
+    EXPECT_GT(Diff(r->PixelAt(kW / 2, kH / 2), r->PixelAt(kW / 2, kH - 3)), 0.05f) << "the glass is drawn";
+}
+
 // A window shows decoration's changes at a low rate: it has to know which
 // UI items are decoration.
 TEST_F(RendererTest, ProbedUiItemsSayWhetherTheyAreDecoration) {
