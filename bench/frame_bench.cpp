@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "alloc_count.h"
+#include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "game/board/block.h"
@@ -319,7 +320,12 @@ void FrameChurn(benchmark::State& state, int columns, int rows) {
         next->SetIndex(top->Index());
         engine::Vec3 p = next->transform().position();
         next->transform().SetPosition({ColumnX(c, columns), p.y, p.z});
-        board.gm->Shoot();
+        // As a finger shoots: down and up on the play area, through the
+        // interface's hit test. No drag: the cube is already over its column,
+        // and a drag reaches only the 5-wide pit's columns.
+        engine::Input::PointerDown({540, 1200});
+        engine::Input::PointerUp();
+        if (board.gm->CurrentInitBlock() == next) return false;
         ++shotsThisBoard;
         return true;
     };

@@ -305,32 +305,47 @@ GameObject* World::Find(const std::string& name) const {
 }
 
 void World::UpdateComponents() {
+    auto ListUpdaters = [this](size_t i) {
+        const GameObject* o = objects_[i].get();
+        for (size_t j = 0; j < o->components_.size(); ++j)
+            if (!o->components_[j]->updateless_)
+                updaters_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+    };
     // Start runs for every component due to start before any Update of this frame.
     if (startedAt_ != structure_) {
         const std::uint64_t before = structure_;
+        // The list of components to update is due too, as a rule: it is made
+        // in the same walk, behind the Starts, for as long as no Start
+        // changes the world (and made again below once one has).
+        const bool listing = listedAt_ != structure_;
+        if (listing) updaters_.clear();
         for (size_t i = 0; i < objects_.size(); ++i) {
             GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->activeInHierarchy() || o->unstarted_ == 0) continue;
-            for (size_t j = 0; j < o->components_.size(); ++j) {
-                Component* c = o->components_[j].get();
-                if (c->enabled_ && !c->started_) {
-                    c->started_ = true;
-                    --o->unstarted_;
-                    c->Start();
+            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            if (o->unstarted_ != 0) {
+                for (size_t j = 0; j < o->components_.size(); ++j) {
+                    Component* c = o->components_[j].get();
+                    if (c->enabled_ && !c->started_) {
+                        c->started_ = true;
+                        --o->unstarted_;
+                        c->Start();
+                    }
                 }
             }
+            if (listing && o->updating_ != 0 && structure_ == before) ListUpdaters(i);
         }
         // A Start that changed things may have left something due.
-        if (structure_ == before) startedAt_ = structure_;
+        if (structure_ == before) {
+            startedAt_ = structure_;
+            if (listing) listedAt_ = structure_;
+        }
     }
     if (listedAt_ != structure_) {
         updaters_.clear();
         for (size_t i = 0; i < objects_.size(); ++i) {
             const GameObject* o = objects_[i].get();
             if (o->destroyed_ || !o->activeInHierarchy() || o->updating_ == 0) continue;
-            for (size_t j = 0; j < o->components_.size(); ++j)
-                if (!o->components_[j]->updateless_)
-                    updaters_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+            ListUpdaters(i);
         }
         listedAt_ = structure_;
     }
@@ -356,6 +371,7 @@ void World::UpdateComponents() {
 }
 
 size_t World::UpdateListSize() const { return updaters_.size(); }
+
 
 void World::UpdateFrom(size_t first, size_t firstComponent) {
     for (size_t i = first; i < objects_.size(); ++i) {

@@ -16,6 +16,10 @@ std::vector<TriggerContact> g_delivering;
 std::vector<ColliderId> g_overlapIds;
 // Indices of the components of one object that may hear trigger pairs.
 std::vector<size_t> g_listeners;
+// Some body or collider may still lack its server object: one has woken, or
+// the server changed. A sync that builds them all clears it; one whose shape
+// the server refused keeps it, and is tried again at every sync, as before.
+bool g_unbuilt = true;
 
 Collider* FromId(ColliderId id) {
     if (id.index >= g_byIndex.size()) return nullptr;
@@ -36,6 +40,10 @@ bool Usable(const Collider* c) {
     return o.activeInHierarchy() && !o.IsDestroyed();
 }
 
+// isActiveAndEnabled, spelled out for the same reason: the loops over every
+// body each step ask it of each one.
+bool On(const Component* c) { return c->enabled() && c->gameObject().activeInHierarchy(); }
+
 float AngleZ(const Transform& t) {
     float z = t.eulerAngles().z;
     return z > 180 ? z - 360 : z;
@@ -46,7 +54,10 @@ float AngleZ(const Transform& t) {
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
 
-void Collider::Awake() { g_colliders.push_back(this); }
+void Collider::Awake() {
+    g_colliders.push_back(this);
+    g_unbuilt = true;
+}
 
 void Collider::OnEnable() {
     if (g_world && id_.Valid()) g_world->SetColliderEnabled(id_, true);
@@ -84,7 +95,10 @@ BoxDef BoxCollider::Shape() const {
 
 // ---- Rigidbody --------------------------------------------------------------
 
-void Rigidbody::Awake() { g_bodies.push_back(this); }
+void Rigidbody::Awake() {
+    g_bodies.push_back(this);
+    g_unbuilt = true;
+}
 
 void Rigidbody::OnEnable() {
     if (g_world && id_.Valid()) {
@@ -132,6 +146,7 @@ bool Rigidbody::IsSleeping() const { return g_world && id_.Valid() && !g_world->
 
 void Physics::SetWorld(PhysicsWorld* world) {
     g_world = world;
+    g_unbuilt = true;
     g_byIndex.clear();
     // Handles of another server mean nothing here.
     for (Rigidbody* rb : g_bodies) {
@@ -149,55 +164,61 @@ PhysicsWorld* Physics::world() { return g_world; }
 
 void Physics::Sync() {
     if (!g_world) return;
-    std::vector<Rigidbody*> massDirty;
-    for (Rigidbody* rb : g_bodies) {
-        if (rb->id_.Valid()) continue;
-        Transform& t = rb->transform();
-        BodyDef def;
-        def.kind = BodyKind::Dynamic;
-        Vec3 p = t.position();
-        def.position = {p.x, p.y};
-        def.angleDeg = AngleZ(t);
-        def.linearDamping = rb->drag;
-        def.angularDamping = rb->angularDrag;
-        def.gravityScale = rb->useGravity ? 1.0f : 0.0f;
-        def.bullet = rb->bullet;
-        rb->syncedBullet_ = rb->bullet;
-        rb->id_ = g_world->CreateBody(def);
-        g_world->SetConstraints(rb->id_, rb->constraints_);
-        g_world->SetBodyActive(rb->id_, rb->isActiveAndEnabled());
-        rb->syncedVersion_ = t.version();
-        massDirty.push_back(rb);
-    }
-    for (Collider* c : g_colliders) {
-        if (c->id_.Valid()) continue;
-        Rigidbody* rb = c->attachedRigidbody();
-        BodyId body;
-        if (rb && rb->id_.Valid()) {
-            body = rb->id_;
-            if (std::find(massDirty.begin(), massDirty.end(), rb) == massDirty.end())
-                massDirty.push_back(rb);
-        } else {
+    if (g_unbuilt) {
+        bool all = true;
+        std::vector<Rigidbody*> massDirty;
+        for (Rigidbody* rb : g_bodies) {
+            if (rb->id_.Valid()) continue;
+            Transform& t = rb->transform();
             BodyDef def;
-            def.kind = BodyKind::Static;
-            Vec3 p = c->transform().position();
+            def.kind = BodyKind::Dynamic;
+            Vec3 p = t.position();
             def.position = {p.x, p.y};
-            def.angleDeg = AngleZ(c->transform());
-            c->ownBody_ = g_world->CreateBody(def);
-            c->syncedVersion_ = c->transform().version();
-            body = c->ownBody_;
-            g_world->SetBodyActive(body, c->isActiveAndEnabled());
+            def.angleDeg = AngleZ(t);
+            def.linearDamping = rb->drag;
+            def.angularDamping = rb->angularDrag;
+            def.gravityScale = rb->useGravity ? 1.0f : 0.0f;
+            def.bullet = rb->bullet;
+            rb->syncedBullet_ = rb->bullet;
+            rb->id_ = g_world->CreateBody(def);
+            g_world->SetConstraints(rb->id_, rb->constraints_);
+            g_world->SetBodyActive(rb->id_, rb->isActiveAndEnabled());
+            rb->syncedVersion_ = t.version();
+            massDirty.push_back(rb);
+            all = all && rb->id_.Valid();
         }
-        c->id_ = g_world->AddBox(body, c->Shape());
-        if (c->id_.Valid()) {
-            if (g_byIndex.size() <= c->id_.index) g_byIndex.resize(c->id_.index + 1, nullptr);
-            g_byIndex[c->id_.index] = c;
+        for (Collider* c : g_colliders) {
+            if (c->id_.Valid()) continue;
+            Rigidbody* rb = c->attachedRigidbody();
+            BodyId body;
+            if (rb && rb->id_.Valid()) {
+                body = rb->id_;
+                if (std::find(massDirty.begin(), massDirty.end(), rb) == massDirty.end())
+                    massDirty.push_back(rb);
+            } else {
+                BodyDef def;
+                def.kind = BodyKind::Static;
+                Vec3 p = c->transform().position();
+                def.position = {p.x, p.y};
+                def.angleDeg = AngleZ(c->transform());
+                c->ownBody_ = g_world->CreateBody(def);
+                c->syncedVersion_ = c->transform().version();
+                body = c->ownBody_;
+                g_world->SetBodyActive(body, c->isActiveAndEnabled());
+            }
+            c->id_ = g_world->AddBox(body, c->Shape());
+            if (c->id_.Valid()) {
+                if (g_byIndex.size() <= c->id_.index) g_byIndex.resize(c->id_.index + 1, nullptr);
+                g_byIndex[c->id_.index] = c;
+            }
+            g_world->SetColliderEnabled(c->id_, c->isActiveAndEnabled());
+            all = all && c->id_.Valid();
         }
-        g_world->SetColliderEnabled(c->id_, c->isActiveAndEnabled());
+        for (Rigidbody* rb : massDirty) g_world->SetMass(rb->id_, rb->mass);
+        g_unbuilt = !all;
     }
-    for (Rigidbody* rb : massDirty) g_world->SetMass(rb->id_, rb->mass);
     for (Rigidbody* rb : g_bodies) {
-        if (!rb->isActiveAndEnabled()) continue;
+        if (!On(rb)) continue;
         Transform& t = rb->transform();
         if (t.version() != rb->syncedVersion_) {
             Vec3 p = t.position();
@@ -214,7 +235,7 @@ void Physics::Sync() {
         }
     }
     for (Collider* c : g_colliders) {
-        if (!c->ownBody_.Valid() || !c->isActiveAndEnabled()) continue;
+        if (!c->ownBody_.Valid() || !On(c)) continue;
         Transform& t = c->transform();
         if (t.version() != c->syncedVersion_) {
             Vec3 p = t.position();
@@ -229,7 +250,7 @@ void Physics::Step(float dt) {
     Sync();
     g_world->Step(dt);
     for (Rigidbody* rb : g_bodies) {
-        if (!rb->isActiveAndEnabled() || !rb->id_.Valid()) continue;
+        if (!On(rb) || !rb->id_.Valid()) continue;
         if ((rb->constraints_ & FreezeAll) == FreezeAll) continue;
         // A body that slept through the step is where it was written last.
         if (!g_world->MovedInLastStep(rb->id_)) continue;
@@ -246,27 +267,38 @@ void Physics::Step(float dt) {
     }
     // Copy: handlers may disable colliders or give objects back to a pool.
     g_delivering.assign(g_world->TriggerContacts().begin(), g_world->TriggerContacts().end());
-    // A cube hears of several pairs a step, and most of its components never
-    // listen: which ones might is looked up once per object while the world's
-    // structure stands (enabling a component or adding one changes it; one
-    // found not to listen never listens again).
-    const GameObject* listenersOf = nullptr;
+    // A cube hears of several pairs a step, one after another, and most of
+    // its components never listen: the trigger, whether it can be used, and
+    // which of its object's components might listen are looked up once for
+    // its pairs while the world's structure stands. Whatever would change
+    // them (enabling or disabling, (de)activating, destroying, adding a
+    // component) changes the structure; a component found not to listen
+    // never listens again.
+    Collider* trig = nullptr;
+    ColliderId trigId{};
+    const World* trigWorld = nullptr;
     std::uint64_t listenersAt = 0;
     for (const TriggerContact& tc : g_delivering) {
-        Collider* trig = FromId(tc.trigger);
-        Collider* other = FromId(tc.other);
-        if (!Usable(trig) || !Usable(other)) continue;
-        GameObject& o = trig->gameObject();
-        const World& world = o.world();
-        if (&o != listenersOf || world.structureVersion() != listenersAt) {
-            listenersOf = &o;
-            listenersAt = world.structureVersion();
+        if (!trig || tc.trigger != trigId || trigWorld->structureVersion() != listenersAt) {
+            trig = FromId(tc.trigger);
+            trigId = tc.trigger;
+            if (!Usable(trig)) {
+                trig = nullptr;
+                continue;
+            }
+            const GameObject& o = trig->gameObject();
+            trigWorld = &o.world();
+            listenersAt = trigWorld->structureVersion();
             g_listeners.clear();
             for (size_t i = 0; i < o.components().size(); ++i) {
                 const Component* comp = o.components()[i].get();
                 if (comp->enabled() && comp->listensToTriggers()) g_listeners.push_back(i);
             }
         }
+        Collider* other = FromId(tc.other);
+        if (!Usable(other)) continue;
+        GameObject& o = trig->gameObject();
+        const World& world = *trigWorld;
         bool called = false;
         for (size_t k = 0; k < g_listeners.size(); ++k) {
             const size_t i = g_listeners[k];
@@ -278,14 +310,15 @@ void Physics::Step(float dt) {
             called = true;
             if (world.structureVersion() == listenersAt) continue;
             // The handler changed the world (it may have added a listener to
-            // this very object): the rest of the object is walked whole.
-            listenersOf = nullptr;
+            // this very object): the rest of the object is walked whole, and
+            // the next pair looks everything up again.
             for (size_t j = i + 1; j < o.components().size(); ++j) {
                 Component* next = o.components()[j].get();
                 if (!next->enabled() || !next->listensToTriggers()) continue;
                 if (!Usable(trig) || !Usable(other)) break;
                 next->OnTriggerStay(*other);
             }
+            trig = nullptr;
             break;
         }
     }

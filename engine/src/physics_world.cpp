@@ -110,16 +110,27 @@ private:
     std::vector<std::uint32_t>& out_;
 };
 
-// Wakes every moving body with a fixture in the box. Waking is the same
-// however often and in whatever order a body is met, so the fixtures need
-// neither collecting nor sorting first.
-class WakeFixtures : public b2QueryCallback {
+// Wakes every moving body with a fixture whose broad-phase box meets one of
+// `boxes`, from one query of their union: a fixture the union meets is tested
+// against each box as the tree would test it, so the bodies woken are the
+// ones a query per box would wake. Waking is the same however often and in
+// whatever order a body is met, so nothing is collected or sorted.
+class WakeFixtures {
 public:
-    bool ReportFixture(b2Fixture* fixture) override {
-        b2Body* body = fixture->GetBody();
+    WakeFixtures(const b2BroadPhase& bp, const std::vector<b2AABB>& boxes) : bp_(bp), boxes_(boxes) {}
+    bool QueryCallback(std::int32_t proxyId) {
+        const b2AABB& fat = bp_.GetFatAABB(proxyId);
+        bool meets = false;
+        for (const b2AABB& b : boxes_) meets = meets || b2TestOverlap(fat, b);
+        if (!meets) return true;
+        b2Body* body = static_cast<b2FixtureProxy*>(bp_.GetUserData(proxyId))->fixture->GetBody();
         if (body->GetType() != b2_staticBody) body->SetAwake(true);
         return true;
     }
+
+private:
+    const b2BroadPhase& bp_;
+    const std::vector<b2AABB>& boxes_;
 };
 
 }  // namespace
@@ -189,6 +200,7 @@ struct PhysicsWorld::Impl {
     bool anyDirty = true;
     int bodyCount = 0;
     mutable std::vector<std::uint32_t> scratch;
+    std::vector<b2AABB> wakeBoxes;
     std::vector<std::uint32_t> parent;  // union-find over body slots
     std::vector<float> groupStill;
 
@@ -261,12 +273,30 @@ struct PhysicsWorld::Impl {
     // unnoticed until something else touched the pile. Waking whatever lies
     // at a collider before and after it changes covers every such path.
     void WakeAround(const ColliderSlot& c) {
-        if (!c.alive || !bodies[c.body].active) return;
-        WakeFixtures wake;
-        world.QueryAABB(&wake, Bounds(BoxOf(c), kWakeMargin));
+        wakeBoxes.clear();
+        NoteWakeBox(c);
+        WakeNoted();
     }
     void WakeAround(const BodySlot& s) {
-        for (std::uint32_t i : s.colliders) WakeAround(colliders[i]);
+        wakeBoxes.clear();
+        NoteWakeBoxes(s);
+        WakeNoted();
+    }
+    // Boxes to wake around, gathered so that one query serves them all (a
+    // cube's solid and trigger boxes, where it was and where it is now).
+    void NoteWakeBox(const ColliderSlot& c) {
+        if (c.alive && bodies[c.body].active) wakeBoxes.push_back(Bounds(BoxOf(c), kWakeMargin));
+    }
+    void NoteWakeBoxes(const BodySlot& s) {
+        for (std::uint32_t i : s.colliders) NoteWakeBox(colliders[i]);
+    }
+    void WakeNoted() {
+        if (wakeBoxes.empty()) return;
+        b2AABB all = wakeBoxes.front();
+        for (const b2AABB& b : wakeBoxes) all.Combine(b);
+        const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+        WakeFixtures wake(bp, wakeBoxes);
+        bp.Query(&wake, all);
     }
 
     // Keeps a dynamic body's mass meaningful: density-based unless overridden,
@@ -498,13 +528,16 @@ struct PhysicsWorld::Impl {
 
         proxyOf.resize(nc, nullptr);
         reach.resize(nb);
-        live.clear();
+        // Every field of an entry is written below: the list only grows, and
+        // its entries are not cleared or built anew each step.
+        if (live.size() < nc) live.resize(nc);
+        std::uint32_t nLive = 0;
         bool searched = false;
         const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
         for (std::uint32_t b = 0; b < nb; ++b) {
             const BodySlot& s = bodies[b];
             Reach& r = reach[b];
-            r.first = static_cast<std::uint32_t>(live.size());
+            r.first = nLive;
             r.dirty = r.trigger = false;
             r.isStatic = s.kind == BodyKind::Static;
             if (s.alive && s.active) {
@@ -516,7 +549,7 @@ struct PhysicsWorld::Impl {
                         searched = true;
                     }
                     if (!proxyOf[i]) continue;  // an enabled body's fixtures always have one
-                    LiveBox& l = live.emplace_back();
+                    LiveBox& l = live[nLive++];
                     l.box = BoxOf(c);
                     l.own = Own(l.box);
                     l.bounds = Bounds(l.box, 0);
@@ -527,7 +560,7 @@ struct PhysicsWorld::Impl {
                     l.dirty = dirty[i] != 0;
                     b2AABB g = l.bounds;
                     Grow(g, l.fat);
-                    if (live.size() - r.first > 1) {
+                    if (nLive - r.first > 1) {
                         Grow(r.box, g);
                     } else {
                         r.box = g;
@@ -536,7 +569,7 @@ struct PhysicsWorld::Impl {
                     r.trigger = r.trigger || l.trigger;
                 }
             }
-            r.count = static_cast<std::uint32_t>(live.size()) - r.first;
+            r.count = nLive - r.first;
             if (r.count > 0 && !r.listed) order.push_back(b);
             r.listed = r.count > 0;
         }
@@ -813,11 +846,17 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angleDeg) {
         Log::Error("PhysicsWorld::SetPose: non-finite pose ignored");
         return;
     }
-    m.WakeAround(*s);
+    // Around where it was and where it is now. Moving it changes no other
+    // fixture's broad-phase box, and nothing in between depends on who is
+    // awake, so one query after the move wakes what one before and one after
+    // would (the body's own fixtures are woken with it below).
+    m.wakeBoxes.clear();
+    m.NoteWakeBoxes(*s);
     m.MarkDirty(*s);
     s->body->SetTransform(b2Vec2(position.x, position.y), angleDeg * kDeg2Rad);
     if (s->joint) m.BuildJoint(*s);
-    m.WakeAround(*s);
+    m.NoteWakeBoxes(*s);
+    m.WakeNoted();
     if (s->body->GetType() != b2_staticBody) s->body->SetAwake(true);
 }
 

@@ -21,8 +21,11 @@ using engine::Tweens;
 using engine::Vec3;
 
 void GameManager::AddMatchBlock(Block* b) {
-    if (std::find(_matchingBlock.begin(), _matchingBlock.end(), b) != _matchingBlock.end()) return;
-    _matchingBlock.push_back(b);
+    // A cube already waiting may have named a new partner since it was
+    // listed: its report is checked too, or two waiting cubes that name each
+    // other would touch for ever (each report would find itself listed).
+    if (std::find(_matchingBlock.begin(), _matchingBlock.end(), b) == _matchingBlock.end())
+        _matchingBlock.push_back(b);
     // A pass that pairs nothing changes nothing, so the next one would not
     // either: stop there rather than spinning out the cap.
     for (int pass = 0; pass < 11 && _matchingBlock.size() >= 2; ++pass)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/routine.h"
@@ -201,6 +202,32 @@ TEST_F(EngineFrameTest, ListenersChangedByAHandlerHearTheRestOfTheStep) {
         for (GameObject* o : {floor, a, b}) engine.world().Destroy(o);
         Frames(1);
     }
+}
+
+// Building the server's bodies is skipped while nothing new has woken, but a
+// box the server refused is tried again at every step until it can be built,
+// and one added after everything was built is built at the next step.
+TEST_F(EngineFrameTest, RefusedBoxesAreTriedAgainAndLateOnesBuilt) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, false, false);
+    floor->GetComponent<BoxCollider>()->size = {10, 1, 1};
+    GameObject* cube = engine.world().CreateObject("cube");
+    cube->transform().SetPosition({0, 3, 0});
+    cube->AddComponent<Rigidbody>();
+    auto* flat = cube->AddComponent<BoxCollider>();
+    flat->size = {1, 0, 1};
+    Log::Reset();
+    Frames(3);
+    EXPECT_FALSE(flat->id().Valid()) << "no box of no height";
+    flat->size = {1, 1, 1};
+    Frames(1);
+    EXPECT_TRUE(flat->id().Valid()) << "tried again once its size is fixed";
+    Frames(180);
+    EXPECT_NEAR(cube->transform().position().y, 0.5f, 0.05f) << "and it stands on the floor";
+
+    GameObject* late = Box("late", {3, 3, 0}, true, false);
+    Frames(1);
+    EXPECT_TRUE(late->GetComponent<BoxCollider>()->id().Valid());
+    Log::Reset();
 }
 
 TEST_F(EngineFrameTest, RealClockTweensRunWhileGameClockOnesAndRoutinesWait) {

@@ -98,6 +98,25 @@ TEST_F(ObjectTest, AnObjectDoneWithStartingAndUpdatingStillTakesNewComponents) {
                                              "sleeper.Update"}));
 }
 
+// A Start that changes the world reaches the same frame's Updates: an object
+// it wakes again updates right after it.
+TEST_F(ObjectTest, AnObjectWokenByAStartUpdatesInTheSameFrame) {
+    struct Waker : Component {
+        GameObject* target = nullptr;
+        void Start() override { target->SetActive(true); }
+    };
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Recorder>("a");
+    GameObject* b = world.CreateObject("b");
+    world.UpdateComponents();
+    a->SetActive(false);
+    world.UpdateComponents();
+    b->AddComponent<Waker>()->target = a;
+    g_calls.clear();
+    world.UpdateComponents();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.OnEnable", "a.Update"}));
+}
+
 TEST_F(ObjectTest, InactiveObjectWakesOnFirstActivationAndChildrenFollowParent) {
     GameObject* parent = world.CreateObject("p");
     parent->SetActive(false);

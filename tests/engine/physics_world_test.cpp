@@ -211,6 +211,35 @@ INSTANTIATE_TEST_SUITE_P(
                                          Removal::Disabled, Removal::MovedAway)),
     RemovalName);
 
+// A body moved by code wakes what rests against it where it was and where it
+// goes, in one look at the broad phase for all its boxes: a sleeping cube
+// between the two places, inside the span of both but touching neither,
+// sleeps on.
+TEST_F(PhysicsWorldTest, MovingABodyWakesWhatLiesWhereItWasAndWhereItGoesNotBetween) {
+    struct Case {
+        const char* what;
+        bool cube;  // a frozen cube (two boxes, pinned by joints) or a static ledge
+    };
+    for (const Case& c : {Case{"static ledge", false}, Case{"frozen cube", true}}) {
+        Scene s;
+        s.BuildPit(15);
+        Cube left = s.MakeCube({-5, 0.5f}), middle = s.MakeCube({0, 0.5f}), right = s.MakeCube({5, 0.5f});
+        BodyId mover;
+        if (c.cube) {
+            mover = s.MakeCube({-5, 1.5f}).body;
+            s.world_.SetConstraints(mover, constraints::kAll);
+        } else {
+            mover = s.world_.CreateBody({.kind = BodyKind::Static, .position = {-5, 1.5f}});
+            s.world_.AddBox(mover, {});
+        }
+        ASSERT_TRUE(s.SettleAsleep({left, middle, right}, 600)) << c.what;
+        s.world_.SetPose(mover, {5, 1.5f}, 0);
+        EXPECT_TRUE(s.world_.IsAwake(left.body)) << c.what << ": where it was";
+        EXPECT_TRUE(s.world_.IsAwake(right.body)) << c.what << ": where it went";
+        EXPECT_FALSE(s.world_.IsAwake(middle.body)) << c.what << ": between, touching neither";
+    }
+}
+
 TEST_F(PhysicsWorldTest, DisabledSolidNeitherCollidesNorWeighsAndReenablingRestoresIt) {
     BuildPit(5);
     Cube cube = MakeCube({0, 0.5f});

@@ -126,10 +126,22 @@ void Walk(const DrawList& list, std::vector<WalkState>& states, Fn&& fn) {
 
 void Send(GameObject* o, const PointerEventData& e, void (PointerHandler::*method)(const PointerEventData&)) {
     if (!o || o->IsDestroyed()) return;
-    std::vector<PointerHandler*> handlers;
+    // Listed before any is called, since a handler may add components. An
+    // object has a handler or two: they fit here, and a touch (every shot's
+    // down and up) allocates nothing; more spill into a vector, in order.
+    constexpr std::size_t kInline = 8;
+    PointerHandler* first[kInline];
+    std::size_t n = 0;
+    std::vector<PointerHandler*> rest;
     for (const auto& c : o->components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->enabled()) handlers.push_back(h);
-    for (PointerHandler* h : handlers) (h->*method)(e);
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->enabled()) {
+            if (n < kInline)
+                first[n++] = h;
+            else
+                rest.push_back(h);
+        }
+    for (std::size_t i = 0; i < n; ++i) (first[i]->*method)(e);
+    for (PointerHandler* h : rest) (h->*method)(e);
 }
 
 UiSystem* g_current = nullptr;

@@ -304,6 +304,50 @@ TEST_F(UiInputTest, HitTestingFollowsTheOutputScale) {
     EXPECT_EQ(log, std::vector<std::string>{"corner"});
 }
 
+/// Writes its number to a shared log at every down, up and click.
+struct Listener : Component, PointerHandler {
+    std::vector<std::string>* log = nullptr;
+    int number = 0;
+    void Note(const char* what) { log->push_back(std::string(what) + std::to_string(number)); }
+    void OnPointerDown(const PointerEventData&) override { Note("down"); }
+    void OnPointerUp(const PointerEventData&) override { Note("up"); }
+    void OnPointerClick(const PointerEventData&) override { Note("click"); }
+};
+
+// Every enabled handler on the touched object hears each phase, in the order
+// they were added, however many it holds (more than fit without the heap too).
+TEST_F(UiInputTest, EveryEnabledHandlerOfTheTouchedObjectHearsEachPhaseInOrder) {
+    for (int count : {1, 8, 11}) {
+        SCOPED_TRACE(count);
+        // Each round's pad on a canvas above the last one's.
+        Canvas* canvas = MakeCanvas("C" + std::to_string(count), count);
+        GameObject* pad = world.CreateObject("Pad", &canvas->transform());
+        pad->AddComponent<RectTransform>()->Stretch();
+        pad->AddComponent<Image>();
+        std::vector<std::string> log;
+        for (int i = 0; i < count; ++i) {
+            auto* l = pad->AddComponent<Listener>();
+            l->log = &log;
+            l->number = i;
+        }
+        // A disabled one in the middle is passed over.
+        auto* off = pad->AddComponent<Listener>();
+        off->log = &log;
+        off->number = 99;
+        off->SetEnabled(false);
+        for (int i = count; i < count + 2; ++i) {
+            auto* l = pad->AddComponent<Listener>();
+            l->log = &log;
+            l->number = i;
+        }
+        Tap({540, 960});
+        std::vector<std::string> want;
+        for (const char* phase : {"down", "up", "click"})
+            for (int i = 0; i < count + 2; ++i) want.push_back(phase + std::to_string(i));
+        EXPECT_EQ(log, want);
+    }
+}
+
 TEST_F(UiInputTest, AButtonDestroyedWhileHeldIsNotCalledAtTheRelease) {
     std::vector<std::string> log;
     Canvas* c = MakeCanvas("C", 0);

@@ -203,11 +203,10 @@ TEST_F(MatchingTest, ACubeBeingRemovedNeverPairsAgain) {
     for (const auto& l : engine::Log::All()) EXPECT_NE(l.text, "Unknown Despawn Object");
 }
 
-// Cubes that have reported each other but not yet been paired (a cube
-// already waiting that reports a new partner leaves the pairing to the next
-// report) are still waiting when a new game clears the board: the cubes go
-// back to the pool, and the waiting list must go with them, or the next
-// report pairs the two pooled cubes and returns them to the pool again.
+// Cubes that have reported partners but not yet been paired (each named a
+// different one) are still waiting when a new game clears the board: the
+// cubes go back to the pool, and the waiting list must go with them, or a
+// later report pairs the two pooled cubes and returns them to the pool again.
 TEST_F(MatchingTest, ANewGameForgetsCubesWaitingToPair) {
     // Restored in this order, so that the two waiting cubes lie deepest in the
     // pool and the new game's cubes are made from the others.
@@ -222,7 +221,6 @@ TEST_F(MatchingTest, ANewGameForgetsCubesWaitingToPair) {
     other->SetIndex(1);
     a->OnTriggerStay(*other->BlockTrigger);
     other->SetIndex(3);
-    a->OnTriggerStay(*b->BlockTrigger);
     ASSERT_EQ(gm->MatchingBlocks(), (std::vector<Block*>{b, a}));
     engine::Log::Reset();
 
@@ -235,6 +233,33 @@ TEST_F(MatchingTest, ANewGameForgetsCubesWaitingToPair) {
     EXPECT_EQ(gm->Blocks()[0]->Index(), 4);
     EXPECT_EQ(gm->Score(), 32) << "only the new game's pair scored";
     for (const auto& l : engine::Log::All()) EXPECT_NE(l.text, "Unknown Despawn Object");
+}
+
+// A waiting cube that names a new partner is paired on that report: two
+// waiting cubes that come to name each other merge, whichever reports last,
+// instead of touching for ever because each finds itself already listed.
+TEST_F(MatchingTest, WaitingCubesThatComeToNameEachOtherMerge) {
+    for (float x : {-2.f, 0.f, 2.f}) gm->RestoreBlock({x, 0.5f, 0}, {0, 0, 0}, 1);
+    ASSERT_EQ(gm->Blocks().size(), 3u);
+    Block* a = gm->Blocks()[0];
+    Block* b = gm->Blocks()[1];
+    Block* c = gm->Blocks()[2];
+    // Delivered by hand in the order that left such a pair waiting: each of
+    // the two is listed while it names another cube, then they name each
+    // other.
+    a->OnTriggerStay(*b->BlockTrigger);
+    b->OnTriggerStay(*c->BlockTrigger);
+    ASSERT_EQ(gm->MatchingBlocks(), (std::vector<Block*>{a, b}));
+    b->OnTriggerStay(*a->BlockTrigger);
+    EXPECT_EQ(gm->MergingBlocks().size(), 2u) << "the pair naming each other was not merged";
+    EXPECT_TRUE(gm->MatchingBlocks().empty());
+
+    Seconds(1);
+    ASSERT_EQ(gm->Blocks().size(), 2u);
+    EXPECT_EQ(gm->Score(), 8);
+    int merged = 0;
+    for (Block* k : gm->Blocks()) merged += k->Index() == 2;
+    EXPECT_EQ(merged, 1);
 }
 
 // At the top of the number range the score and every cube's text stay finite
