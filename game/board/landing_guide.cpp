@@ -17,6 +17,9 @@ float LandingGuide::LandingY(float x) const {
     for (const Block* b : gm->Blocks()) {
         if (!b || !b->gameObject().activeInHierarchy()) continue;
         const engine::Vec3 p = b->transform().position();
+        // No turn takes a cube's half extent past half·√2: one this far to
+        // the side is passed by before its turn is worked out.
+        if (std::fabs(p.x - x) >= half + half * 1.5f) continue;
         // A turned cube reaches further up and sideways: its half extent
         // along an axis is half·(|cos| + |sin|).
         float a = b->transform().eulerAngles().z * engine::kDeg2Rad;

@@ -2,6 +2,7 @@
 #include "fake_services.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,17 @@ TEST_F(MergeFeedbackTest, TheLandingMarkSitsOnTheCubeUnderTheWaitingOneOrOnTheFl
         {2.4f, 0},       // past the single cube: the floor
     };
     for (const Case& c : cases) EXPECT_NEAR(guide->LandingY(c.x), c.restsOn + half, 0.01f) << "x " << c.x;
+
+    // A cube turned by 45° reaches half·√2 up and sideways: the mark sits on
+    // its corner from as far off as that reach, and beyond it on the floor.
+    Block* turned = nullptr;
+    for (Block* b : gm->Blocks())
+        if (b->transform().position().x > 0) turned = b;
+    const float reach = half * std::sqrt(2.0f);
+    turned->transform().SetPosition({1, 0.5f, 0});
+    turned->transform().SetLocalEulerAngles({0, 0, 45});
+    EXPECT_NEAR(guide->LandingY(1 + (half + reach) - 0.02f), 0.5f + reach + half, 0.01f) << "at its reach";
+    EXPECT_NEAR(guide->LandingY(1 + (half + reach) + 0.02f), half, 0.01f) << "past it";
 
     ShootAt(OffsetFor(2.4f));
     Frames(1);
