@@ -386,9 +386,6 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
         // The window's own surface (X11: shared memory), not one SDL would
         // otherwise lay over the same GL driver.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // Texts unfiltered, as headless: a filtered texture stretched
-        // over a rectangle goes through scratch images allocated each time.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         impl->sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!impl->sdl) {
             Log::Warning(std::string("renderer: SDL's software renderer did not start (") + SDL_GetError() +
