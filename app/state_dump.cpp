@@ -179,7 +179,7 @@ nlohmann::ordered_json DumpState(GameApp& app) {
         if (const Block* b = gm->Blocks()[i]; b->Outline && b->Outline->outlineEnabled)
             highlighted.push_back(i);
     s["highlighted"] = std::move(highlighted);
-    s["merging"] = static_cast<int>(gm->MergingBlocks().size() / 2);
+    s["merging"] = gm->MergesUnderway();
     s["initBlockCount"] = gm->InitBlockCount();
     s["sounds"] = AudioSystem::TakeRequested();
     s["haptics"] = VibrateManager::TakeRequested();

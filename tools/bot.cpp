@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         auto frame = [&] {
             app.Frame(GameApp::kHeadlessFrame);
             ++frames;
-            int now = static_cast<int>(gm.MergingBlocks().size() / 2);
+            int now = gm.MergesUnderway();
             merges += std::max(0, now - pending);
             pending = now;
             bestCombo = std::max(bestCombo, gm.ComboCount());

@@ -151,6 +151,8 @@ public:
     const nlohmann::ordered_json& CurrentGameData() const { return currentGameData; }
     /// Cubes merging right now (both halves of every pending merge).
     std::vector<Block*> MergingBlocks() const;
+    /// Pending merges, for callers that ask every frame and need only the count.
+    int MergesUnderway() const { return static_cast<int>(merges_.size()); }
 
 private:
     struct MergeRecord {
