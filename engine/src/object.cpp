@@ -106,8 +106,6 @@ void Component::Update() {
     --object_->updating_;
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -32,17 +32,7 @@ void Forget(const Collider* c) {
         g_byIndex[c->id().index] = nullptr;
 }
 
-// isActiveAndEnabled spelled out here so that it inlines: it is asked a few
-// times for every pair delivered.
-bool Usable(const Collider* c) {
-    if (!c || !c->enabled()) return false;
-    const GameObject& o = c->gameObject();
-    return o.activeInHierarchy() && !o.IsDestroyed();
-}
-
-// isActiveAndEnabled, spelled out for the same reason: the loops over every
-// body each step ask it of each one.
-bool On(const Component* c) { return c->enabled() && c->gameObject().activeInHierarchy(); }
+bool Usable(const Collider* c) { return c && c->isActiveAndEnabled() && !c->gameObject().IsDestroyed(); }
 
 float AngleZ(const Transform& t) {
     float z = t.eulerAngles().z;
@@ -218,7 +208,7 @@ void Physics::Sync() {
         g_unbuilt = !all;
     }
     for (Rigidbody* rb : g_bodies) {
-        if (!On(rb)) continue;
+        if (!rb->isActiveAndEnabled()) continue;
         Transform& t = rb->transform();
         if (t.version() != rb->syncedVersion_) {
             Vec3 p = t.position();
@@ -235,7 +225,7 @@ void Physics::Sync() {
         }
     }
     for (Collider* c : g_colliders) {
-        if (!c->ownBody_.Valid() || !On(c)) continue;
+        if (!c->ownBody_.Valid() || !c->isActiveAndEnabled()) continue;
         Transform& t = c->transform();
         if (t.version() != c->syncedVersion_) {
             Vec3 p = t.position();
@@ -250,7 +240,7 @@ void Physics::Step(float dt) {
     Sync();
     g_world->Step(dt);
     for (Rigidbody* rb : g_bodies) {
-        if (!On(rb) || !rb->id_.Valid()) continue;
+        if (!rb->isActiveAndEnabled() || !rb->id_.Valid()) continue;
         if ((rb->constraints_ & FreezeAll) == FreezeAll) continue;
         // A body that slept through the step is where it was written last.
         if (!g_world->MovedInLastStep(rb->id_)) continue;

@@ -304,6 +304,10 @@ private:
     World* previous_ = nullptr;
 };
 
+// Defined here, not in the source, so that it inlines: the physics loops ask
+// it of every body and of every trigger pair each step.
+inline bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (includeInactive || activeInHierarchy())
