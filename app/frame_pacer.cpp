@@ -18,10 +18,13 @@ Rect Union(const Rect& a, const Rect& b) {
 
 float Area(const Rect& r) { return r.w * r.h; }
 
+/// Two places nearly touch: drawn as one, they cost little more than apart.
+bool Joins(const Rect& a, const Rect& b, float slack) { return Area(Union(a, b)) <= Area(a) + Area(b) + slack; }
+
 /// Adds `r` to the places to redraw, joining it to one it nearly touches.
 void Gather(std::vector<Rect>& boxes, const Rect& r, float slack) {
     for (Rect& b : boxes) {
-        if (Area(Union(b, r)) <= Area(b) + Area(r) + slack) {
+        if (Joins(b, r, slack)) {
             b = Union(b, r);
             return;
         }
@@ -79,7 +82,7 @@ FramePacer::Draw FramePacer::Decide(const engine::FrameSignature& frame, double 
             joined = false;
             for (size_t i = 0; i < boxes_.size() && !joined; ++i)
                 for (size_t j = i + 1; j < boxes_.size() && !joined; ++j)
-                    if (Area(Union(boxes_[i], boxes_[j])) <= Area(boxes_[i]) + Area(boxes_[j]) + slack) {
+                    if (Joins(boxes_[i], boxes_[j], slack)) {
                         boxes_[i] = Union(boxes_[i], boxes_[j]);
                         boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(j));
                         joined = true;

@@ -484,11 +484,6 @@ struct PhysicsWorld::Impl {
         bp.Query(&collect, all);
     }
 
-    static void Grow(b2AABB& into, const b2AABB& box) {
-        into.lowerBound = b2Min(into.lowerBound, box.lowerBound);
-        into.upperBound = b2Max(into.upperBound, box.upperBound);
-    }
-
     // The fresh pairs of colliders x and y of two different bodies. A pair
     // (trigger t, other o) is tested again when either is dirty: a dirty
     // trigger looks for every collider whose broad-phase box touches its own
@@ -559,9 +554,9 @@ struct PhysicsWorld::Impl {
                     l.trigger = c.def.isTrigger;
                     l.dirty = dirty[i] != 0;
                     b2AABB g = l.bounds;
-                    Grow(g, l.fat);
+                    g.Combine(l.fat);
                     if (nLive - r.first > 1) {
-                        Grow(r.box, g);
+                        r.box.Combine(g);
                     } else {
                         r.box = g;
                     }

@@ -82,12 +82,6 @@ int CornerSegments(float radiusPx) {
     return std::clamp(static_cast<int>(std::ceil(radiusPx / 2.5f)), 2, 24);
 }
 
-std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segments) {
-    std::vector<Vec2> out;
-    RoundedRectLoop(rect, radius, grow, segments, out);
-    return out;
-}
-
 void RoundedRectLoop(Rect rect, float radius, float grow, int segments, std::vector<Vec2>& out) {
     float x0 = rect.x - grow, y0 = rect.y - grow;
     float x1 = rect.x + rect.w + grow, y1 = rect.y + rect.h + grow;
@@ -142,12 +136,6 @@ void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out
     }
 }
 
-std::vector<Vec2> ConvexHull(std::vector<Vec2> p) {
-    std::vector<Vec2> h;
-    ConvexHull(p.data(), p.size(), h);
-    return h;
-}
-
 void ConvexHull(const Vec2* points, size_t count, std::vector<Vec2>& h) {
     // Every shadow takes one a frame: the sorted copy keeps its capacity.
     thread_local std::vector<Vec2> p;
@@ -172,12 +160,6 @@ void ConvexHull(const Vec2* points, size_t count, std::vector<Vec2>& h) {
         h[k++] = p[i - 1];
     }
     h.resize(k - 1);
-}
-
-std::vector<Vec2> GrowConvex(const std::vector<Vec2>& hull, float grow) {
-    std::vector<Vec2> out;
-    GrowConvex(hull, grow, out);
-    return out;
 }
 
 void GrowConvex(const std::vector<Vec2>& hull, float grow, std::vector<Vec2>& out) {

@@ -66,23 +66,19 @@ void AddRing(Mesh& mesh, const std::vector<Vec2>& inner, const std::vector<Color
 int CornerSegments(float radiusPx);
 /// Clockwise (on screen) outline of `rect` grown by `grow` px (negative:
 /// shrunk) with corner radius max(0, radius + grow); always 4 * (segments + 1)
-/// points, so loops made with different `grow` pair up point for point.
-std::vector<Vec2> RoundedRectLoop(Rect rect, float radius, float grow, int segments);
-/// The same into `out` (cleared first), so a caller drawing every frame can
-/// reuse its vector.
+/// points, so loops made with different `grow` pair up point for point. Into
+/// `out` (cleared first), so a caller drawing every frame reuses its vector.
 void RoundedRectLoop(Rect rect, float radius, float grow, int segments, std::vector<Vec2>& out);
 
 /// Keeps the part of each triangle inside every plane; colours and UVs are
 /// interpolated along cut edges.
 void ClipMesh(const Mesh& in, const HalfPlane* planes, int planeCount, Mesh& out);
 
-/// Convex hull, counter-clockwise in y-up terms (clockwise on screen).
-std::vector<Vec2> ConvexHull(std::vector<Vec2> points);
-/// The same into `out`, which keeps its capacity.
+/// Convex hull, counter-clockwise in y-up terms (clockwise on screen), into
+/// `out`, which keeps its capacity.
 void ConvexHull(const Vec2* points, size_t count, std::vector<Vec2>& out);
-/// The hull grown by `grow` px with round joins.
-std::vector<Vec2> GrowConvex(const std::vector<Vec2>& hull, float grow);
-/// The same into `out` (not `hull`), which keeps its capacity.
+/// The hull grown by `grow` px with round joins, into `out` (not `hull`),
+/// which keeps its capacity.
 void GrowConvex(const std::vector<Vec2>& hull, float grow, std::vector<Vec2>& out);
 
 /// The camera as a projection onto an output of the given size.

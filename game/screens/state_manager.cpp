@@ -187,14 +187,14 @@ bool StateManager::IsTimeHeld() const {
     // Asked at every pop-up's open and close: answered without listing names.
     if (!timeHolds_.empty()) return true;
     for (const GameState* p : _showingPopups)
-        if (!timeLetRun_.contains(p)) return true;
+        if (HoldsTime(p)) return true;
     return false;
 }
 
 std::vector<std::string> StateManager::TimeHolders() const {
     std::vector<std::string> out(timeHolds_.begin(), timeHolds_.end());
     for (const GameState* p : _showingPopups)
-        if (!timeLetRun_.contains(p)) out.push_back(p->Name());
+        if (HoldsTime(p)) out.push_back(p->Name());
     return out;
 }
 

@@ -136,6 +136,8 @@ private:
     void ShowOneCoinCounter();
     /// Where each showing screen lies, bottom first (-1: not showing).
     int ShowingLevel(const GameState* screen) const;
+    /// A pop-up on screen holds the game's clock unless it lets time run.
+    bool HoldsTime(const GameState* popup) const { return !timeLetRun_.contains(popup); }
 
     GameState* _currentGameState = nullptr;
     bool _isBusy = false;
