@@ -517,9 +517,12 @@ struct PhysicsWorld::Impl {
         }
         // A world asleep and untouched keeps every pair it had.
         if (!anyDirty) return;
-        kept.clear();
+        // Buffers that keep their size between steps: written by index, with
+        // no capacity check per pair.
+        if (kept.size() < triggers.size()) kept.resize(triggers.size());
+        std::size_t nKept = 0;
         for (const TriggerContact& p : triggers)
-            if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
+            if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept[nKept++] = p;
 
         proxyOf.resize(nc, nullptr);
         reach.resize(nb);
@@ -606,8 +609,9 @@ struct PhysicsWorld::Impl {
             return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
                                                       : a.other.index < b.other.index;
         };
-        triggers.clear();
-        std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(triggers), before);
+        triggers.resize(nKept + fresh.size());
+        std::merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(nKept), fresh.begin(), fresh.end(),
+                   triggers.begin(), before);
         std::fill(dirty.begin(), dirty.end(), 0);
         anyDirty = false;
     }
