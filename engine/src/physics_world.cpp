@@ -3,7 +3,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <iterator>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,9 @@ namespace {
 // solver time than 8/3 (20/8 halves the squash again at 1.5x the cost).
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 6;
+
+// Whether Box2D's timers read the clock (see PhysicsWorld::TimeSteps).
+std::atomic<bool> g_timeSteps{true};
 
 // Below this a box's core would vanish under Box2D's rounding skin.
 constexpr float kMinHalfExtent = 0.01f;
@@ -1008,6 +1013,14 @@ void PhysicsWorld::Step(float dt) {
     m.UpdateTriggers();
 }
 
+void PhysicsWorld::TimeSteps(bool on) {
+    g_timeSteps.store(on, std::memory_order_relaxed);
+}
+
+bool PhysicsWorld::TimingSteps() {
+    return g_timeSteps.load(std::memory_order_relaxed);
+}
+
 PhysicsWorld::StepTimes PhysicsWorld::LastStepTimes() const {
     const b2Profile& p = impl_->world.GetProfile();
     return {p.step * 1000.0f, p.solveTOI * 1000.0f};
@@ -1114,3 +1127,31 @@ BodyId PhysicsWorld::BodyOf(ColliderId id) const {
 }
 
 }  // namespace engine
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Box2D's own timer, defined here so that its clock reads can be switched
+// off: Box2D calls these through its procedure linkage table, so the
+// program's definitions are the ones it uses (a static Box2D then leaves
+// its own out). Only its profile reads them; nothing in a step depends on
+// what they say. The start is kept as the steady clock's nanoseconds.
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = 0;
+    if (!engine::g_timeSteps.load(std::memory_order_relaxed)) return;
+    m_start_sec = static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (!engine::g_timeSteps.load(std::memory_order_relaxed) || m_start_sec == 0) return 0.0f;
+    const auto now = static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    return now > m_start_sec ? static_cast<float>(static_cast<double>(now - m_start_sec) * 1e-6) : 0.0f;
+}
+#endif
