@@ -197,6 +197,23 @@ void FindCopySubBuffer(Renderer::Impl& d) {
     d.currentDrawable = drawable;
 }
 
+/// SDL's software renderer for `window`, drawing each command as it comes,
+/// as the headless one does: queued, its commands are kept in a pool that
+/// grows to the most one frame ever queued (one for every triangle that is
+/// not half of a rectangle), allocating as play fills the screen, and a
+/// renderer that draws on the processor gains nothing from queueing.
+SDL_Renderer* CreateSoftwareWindowRenderer(SDL_Window* window) {
+    const char* was = SDL_GetHint(SDL_HINT_RENDER_BATCHING);
+    const std::string kept = was ? was : "";
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (was)
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, kept.c_str());
+    else
+        SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+    return r;
+}
+
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "lavapipe"})
         if (name.find(soft) != std::string::npos) return true;
@@ -420,7 +437,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
     if (!impl->sdl) {
         Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
                      "); drawing in software");
-        impl->sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        impl->sdl = CreateSoftwareWindowRenderer(win);
     }
     if (!impl->sdl) {
         SetError(error,
@@ -443,7 +460,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
         // The window's own surface (X11: shared memory), not one SDL would
         // otherwise lay over the same GL driver.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        impl->sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        impl->sdl = CreateSoftwareWindowRenderer(win);
         if (!impl->sdl) {
             Log::Warning(std::string("renderer: SDL's software renderer did not start (") + SDL_GetError() +
                          "); drawing with " + gl);

@@ -758,6 +758,41 @@ TEST_F(RendererTest, TextsGrowingAgainMakeNothingNew) {
     EXPECT_EQ(r->TextsMade(), made) << "its runs were all met before";
 }
 
+// A window drawn by SDL's software renderer queued its commands, one for
+// every triangle, in a pool that grew to the most a frame had ever queued:
+// a pile growing shot by shot allocated frame after frame. It draws each
+// command as it comes now, as headless.
+TEST(RendererWindowTest, ASoftwareWindowDrawsBusierFramesWithoutAllocatingInsideSdl) {
+    ScopedEnv env("SDL_VIDEODRIVER", "dummy");
+    std::string error;
+    auto window = Window::Open("Pellix 3D", 270, 480, &error);
+    if (!window) GTEST_SKIP() << "no dummy display: " << error;
+    auto r = Renderer::CreateForWindow(*window, &error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_EQ(r->Samples(), 1) << "a software window";
+    Camera cam;
+    cam.position = {0, 2, -8};
+    cam.target = {0, 0, 0};
+    r->SetCamera(cam);
+    auto frame = [&](int cubes) {
+        r->BeginFrame(kSky, kGreen);
+        for (int i = 0; i < cubes; ++i) {
+            CubeDraw c;
+            c.position = {-2.0f + 0.8f * static_cast<float>(i % 6), -1.0f + 0.8f * static_cast<float>(i / 6), 0};
+            c.rotation = Quat::Euler({0.1f * static_cast<float>(i), 0.3f, 0});
+            c.color = i % 2 ? kRed : kGreen;
+            c.size = {0.6f, 0.6f, 0.6f};
+            r->DrawCube(c);
+        }
+        r->EndFrame();
+    };
+    frame(1);
+    frame(1);
+    SdlAllocations hooks;
+    for (int cubes = 2; cubes <= 24; cubes += 2) frame(cubes);
+    EXPECT_EQ(SdlAllocations::count, 0);
+}
+
 // A window shows decoration's changes at a low rate: it has to know which
 // UI items are decoration.
 TEST_F(RendererTest, ProbedUiItemsSayWhetherTheyAreDecoration) {
