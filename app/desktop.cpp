@@ -161,7 +161,7 @@ int RunDesktop(GameApp& app, std::unique_ptr<engine::Window> window) {
             pacer.Decide(renderer->LastSignature(), std::chrono::duration<double>(now - start).count());
         if (draw.kind == FramePacer::Draw::Whole) app.Render(*renderer);
         for (int i = 0; i < draw.count; ++i) {
-            renderer->RedrawOnly(draw.regions[i]);
+            renderer->RedrawOnly(draw.regions[i], i + 1 < draw.count);
             app.Render(*renderer);
         }
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;

@@ -329,12 +329,16 @@ void Renderer::Impl::FinishFrame() {
             // a small region many times over: show the region alone.
             SDL_RenderCopy(sdl, targets[drawTarget], &partialRect, &partialRect);
             SDL_RenderFlush(sdl);
-            if (copySubBuffer)
+            if (copySubBuffer) {
                 copySubBuffer(currentDisplay(), currentDrawable(), partialRect.x,
                               height - partialRect.y - partialRect.h, partialRect.w, partialRect.h);
-            else
-                SDL_UpdateWindowSurfaceRects(window, &partialRect, 1);
+            } else {
+                if (regionsShownLater == kRegionsShownLater) ShowRegionsNow();
+                shownLater[regionsShownLater++] = partialRect;
+                if (!partialMore) ShowRegionsNow();
+            }
         } else {
+            regionsShownLater = 0;  // the whole picture shows them too
             SDL_RenderCopy(sdl, targets[drawTarget], nullptr, nullptr);
             SDL_RenderPresent(sdl);
         }
@@ -343,6 +347,11 @@ void Renderer::Impl::FinishFrame() {
     cleared = false;
     partial = false;
     batch.SetClip(nullptr);
+}
+
+void Renderer::Impl::ShowRegionsNow() {
+    if (regionsShownLater > 0) SDL_UpdateWindowSurfaceRects(window, shownLater, regionsShownLater);
+    regionsShownLater = 0;
 }
 
 bool Renderer::Impl::SelectFinishedFrame() {
@@ -614,12 +623,15 @@ void Renderer::BeginFrame(Color top, Color bottom) {
         d.partialRect = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         d.drawTarget = d.finishedTarget;
     }
+    d.partialMore = d.partial && d.partialMoreNext;
     d.partialNext = false;
+    d.partialMoreNext = false;
 }
 
-void Renderer::RedrawOnly(Rect region) {
+void Renderer::RedrawOnly(Rect region, bool more) {
     impl_->partialNext = true;
     impl_->partialRegion = region;
+    impl_->partialMoreNext = more;
 }
 
 void Renderer::DrawCube(const CubeDraw& cube) {
@@ -682,6 +694,9 @@ void Renderer::EndFrame() {
 
 void Renderer::SetProbing(bool on) {
     Impl& d = *impl_;
+    // Regions promised more company that never came are shown before the
+    // next frame is thought about.
+    d.ShowRegionsNow();
     if (on == d.probing) return;
     // Nothing queued crosses between a probed frame and a drawn one.
     d.cubes.clear();

@@ -232,6 +232,12 @@ struct Renderer::Impl {
     unsigned long (*currentDrawable)() = nullptr;
     // A frame drawn over the finished one, inside a region only.
     bool partialNext = false, partial = false;
+    /// Other regions of the same picture follow this one (RedrawOnly).
+    bool partialMoreNext = false, partialMore = false;
+    /// Regions drawn onto a software window and not shown yet.
+    static constexpr int kRegionsShownLater = 8;
+    SDL_Rect shownLater[kRegionsShownLater];
+    int regionsShownLater = 0;
     Rect partialRegion;
     SDL_Rect partialRect{0, 0, 0, 0};
 
@@ -271,6 +277,8 @@ struct Renderer::Impl {
     void EnsureCleared();
     void PaintGradient(Color top, Color bottom);
     void FinishFrame();
+    /// Shows the regions drawn onto a software window so far, in one update.
+    void ShowRegionsNow();
     /// Makes the last finished frame the render target, painting it if it was
     /// left as a bare gradient. False before the first finished frame.
     bool SelectFinishedFrame();

@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/window.h"
 #include "rich_text.h"
+#include "temp_dir.h"
 
 using namespace engine;
 
@@ -791,6 +794,61 @@ TEST(RendererWindowTest, ASoftwareWindowDrawsBusierFramesWithoutAllocatingInside
     SdlAllocations hooks;
     for (int cubes = 2; cubes <= 24; cubes += 2) frame(cubes);
     EXPECT_EQ(SdlAllocations::count, 0);
+}
+
+// Every update of a software window's surface waits for the display server
+// (SDL syncs with X after each): the regions redrawn for one picture are
+// shown together, in one update after the last.
+TEST(RendererWindowTest, RegionsOfOnePictureAreShownInOneUpdate) {
+    ScopedEnv env("SDL_VIDEODRIVER", "dummy");
+    ScopedEnv save("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");  // a picture file for each update
+    pellix::testing::TempDir dir;
+    struct Back {
+        std::filesystem::path to = std::filesystem::current_path();
+        ~Back() { std::filesystem::current_path(to); }
+    } back;
+    std::filesystem::current_path(dir);
+    std::string error;
+    auto window = Window::Open("Pellix 3D", 270, 480, &error);
+    if (!window) GTEST_SKIP() << "no dummy display: " << error;
+    auto r = Renderer::CreateForWindow(*window, &error);
+    ASSERT_TRUE(r) << error;
+    UiRectDraw top, bottom;
+    top.rect = {20, 20, 80, 60};
+    bottom.rect = {150, 380, 80, 60};
+    auto frame = [&](Color c) {
+        top.color = bottom.color = c;
+        r->BeginFrame(kSky, kSky);
+        r->DrawUiRect(top);
+        r->DrawUiRect(bottom);
+        r->EndFrame();
+    };
+    auto shown = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    frame(kRed);
+    ASSERT_EQ(shown().size(), 1u) << "a whole picture";
+    r->RedrawOnly(top.rect, true);
+    frame(kGreen);
+    r->RedrawOnly(bottom.rect);
+    frame(kGreen);
+    const auto files = shown();
+    ASSERT_EQ(files.size(), 2u) << "both regions in one update";
+    SDL_Surface* loaded = SDL_LoadBMP(files.back().c_str());
+    ASSERT_TRUE(loaded) << SDL_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(picture);
+    auto at = [&](int x, int y) {
+        const Uint32 p = static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x];
+        return Color(((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f, (p & 255) / 255.0f);
+    };
+    EXPECT_LT(Diff(at(60, 50), kGreen), 0.02f) << "the first region shows";
+    EXPECT_LT(Diff(at(190, 410), kGreen), 0.02f) << "the last region shows";
+    SDL_FreeSurface(picture);
 }
 
 // A window shows decoration's changes at a low rate: it has to know which

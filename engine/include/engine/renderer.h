@@ -244,7 +244,10 @@ public:
     /// `region` (output pixels) of the last finished frame, and those as the
     /// whole frame would draw them: for redrawing what changed alone. A whole
     /// frame when there is no finished frame yet or the output was resized.
-    void RedrawOnly(Rect region);
+    /// `more`: other regions of the same picture follow, each in a frame of
+    /// its own; a software window then shows them all at once with the last
+    /// (every update of its surface waits for the display server).
+    void RedrawOnly(Rect region, bool more = false);
 
     /// Writes the last finished frame as a PNG of Width() x Height(). False
     /// with *error set when nothing was finished yet or the file cannot be written.
