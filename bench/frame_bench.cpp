@@ -212,6 +212,36 @@ void Allocations(benchmark::State& state, std::uint64_t before, double frames) {
     bench::PrintAllocationStacks(g_case, frames, "frame");
 }
 
+// Drawn frames told apart by whether they met a text for the first time (a
+// text image rendered or a run measured with a font, which the font library
+// allocates for): `allocs_per_steady_frame` counts the frames that did not,
+// whose texts had all been drawn before; `texts_made_per_frame` how many new
+// ones frames met.
+struct DrawnFrames {
+    const engine::Renderer& renderer;
+    std::uint64_t steadyAllocs = 0, steadyFrames = 0, frames = 0, made = 0;
+
+    template <typename F>
+    void Run(F&& frame) {
+        const std::uint64_t allocs = bench::HeapAllocations(), texts = renderer.TextsMade();
+        frame();
+        const std::uint64_t newTexts = renderer.TextsMade() - texts;
+        if (newTexts == 0) {
+            steadyAllocs += bench::HeapAllocations() - allocs;
+            ++steadyFrames;
+        }
+        made += newTexts;
+        ++frames;
+    }
+
+    void Report(benchmark::State& state) const {
+        if (steadyFrames > 0)
+            state.counters["allocs_per_steady_frame"] = static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames);
+        state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+        state.counters["texts_made_per_frame"] = static_cast<double>(made) / std::max<double>(1, static_cast<double>(frames));
+    }
+};
+
 // The stacks of what a case's measured part allocates (see alloc_count.h).
 struct Traced {
     Traced() { bench::TraceAllocations(true); }
@@ -411,12 +441,14 @@ void FrameDrawn(benchmark::State& state, int columns, int rows, int samples) {
         board.app->Render(*renderer);
     };
     for (int i = 0; i < 30; ++i) frame();  // text caches fill
+    DrawnFrames drawn{*renderer};
     const std::uint64_t allocs = bench::HeapAllocations();
     {
         Traced traced;
-        for (auto _ : state) t.Time(frame);
+        for (auto _ : state) t.Time([&] { drawn.Run(frame); });
     }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
+    drawn.Report(state);
     state.counters["cubes"] = static_cast<double>(board.Cubes());
     t.ReportFrame();
 }
@@ -442,12 +474,14 @@ void FrameDrawnHome(benchmark::State& state) {
     };
     // The pop-up's entrance plays out and the text caches fill.
     for (int i = 0; i < 180; ++i) frame();
+    DrawnFrames drawn{*renderer};
     const std::uint64_t allocs = bench::HeapAllocations();
     {
         Traced traced;
-        for (auto _ : state) t.Time(frame);
+        for (auto _ : state) t.Time([&] { drawn.Run(frame); });
     }
     Allocations(state, allocs, static_cast<double>(state.iterations()));
+    drawn.Report(state);
     t.ReportFrame();
     app.reset();
     std::error_code ignored;

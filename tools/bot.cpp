@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/state_dump.h"
+#include "engine/physics_world.h"
 #include "engine/preferences.h"
 #include "tools/aim_policy.h"
 #include "game/scenes/game_app.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
                   << missing.front() << "\"); build the pellix_sounds target\n";
         return 2;
     }
+
+    // Nothing here reads how long a physics step took.
+    engine::PhysicsWorld::TimeSteps(false);
 
     // A minute of game without a shot or a tap that moves things on is a stall.
     constexpr int kStallFrames = 60 * 60;

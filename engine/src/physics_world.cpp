@@ -3,6 +3,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
 #include <iterator>
 #include <cmath>
 #include <limits>
@@ -19,6 +22,9 @@ namespace {
 // solver time than 8/3 (20/8 halves the squash again at 1.5x the cost).
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 6;
+
+// Whether Box2D's timers read the clock (see PhysicsWorld::TimeSteps).
+std::atomic<bool> g_timeSteps{true};
 
 // Below this a box's core would vanish under Box2D's rounding skin.
 constexpr float kMinHalfExtent = 0.01f;
@@ -183,6 +189,9 @@ struct PhysicsWorld::Impl {
         b2AABB bounds, fat;  // its box's bounds, and Box2D's broad-phase box
         std::uint32_t index, gen;
         bool trigger, dirty;
+        // Placed at the same offset from its body's origin as the body's
+        // first collider in the pass, so that it has that one's centre and axes.
+        bool sharesFrame;
     };
     std::vector<LiveBox> live;
     // By body index: the union of its colliders' bounds and broad-phase boxes,
@@ -484,17 +493,53 @@ struct PhysicsWorld::Impl {
         bp.Query(&collect, all);
     }
 
+    // The separating-axis terms that every box of one body shares against
+    // every box of another: boxes of a body placed at the same offset from
+    // its origin have the same centre and axes to the bit, so the cosine and
+    // sine between the two bodies and the distance between centres along the
+    // four face axes are the same for each pair of them, and are worked out
+    // once for the two bodies instead of once for each pair of boxes.
+    struct Shared {
+        float c, s;
+        float alongA[2], alongB[2];
+    };
+    static Shared Terms(const WorldBox& a, const WorldBox& b) {
+        const float tx = b.cx - a.cx, ty = b.cy - a.cy;
+        Shared t;
+        t.c = std::fabs(b.ux * a.ux + b.uy * a.uy);
+        t.s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
+        t.alongA[0] = std::fabs(tx * a.ux + ty * a.uy);
+        t.alongA[1] = std::fabs(tx * -a.uy + ty * a.ux);
+        t.alongB[0] = std::fabs(tx * b.ux + ty * b.uy);
+        t.alongB[1] = std::fabs(tx * -b.uy + ty * b.ux);
+        return t;
+    }
+    // Overlap's test, term for term and in its order, on the shared terms.
+    static bool Overlap(const Shared& t, const LiveBox& x, const LiveBox& y) {
+        const WorldBox& a = x.box;
+        const WorldBox& b = y.box;
+        if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
+        return !(t.alongA[0] >= x.own.along[0] + (b.hx * t.c + b.hy * t.s) - kOverlapEpsilon ||
+                 t.alongA[1] >= x.own.along[1] + (b.hx * t.s + b.hy * t.c) - kOverlapEpsilon ||
+                 t.alongB[0] >= (a.hx * t.c + a.hy * t.s) + y.own.along[0] - kOverlapEpsilon ||
+                 t.alongB[1] >= (a.hx * t.s + a.hy * t.c) + y.own.along[1] - kOverlapEpsilon);
+    }
+
     // The fresh pairs of colliders x and y of two different bodies. A pair
     // (trigger t, other o) is tested again when either is dirty: a dirty
     // trigger looks for every collider whose broad-phase box touches its own
     // box, a still one is found by a dirty collider's box touching the
     // trigger's broad-phase box. The box test is symmetric, so one serves
-    // both directions of two triggers.
-    void PairUp(const LiveBox& x, const LiveBox& y) {
+    // both directions of two triggers. `shared` holds the terms of the first
+    // colliders of the two bodies.
+    void PairUp(const Shared& shared, const LiveBox& x, const LiveBox& y) {
         if (!(x.trigger || y.trigger) || !(x.dirty || y.dirty)) return;
         const bool asX = x.trigger && b2TestOverlap(x.dirty ? y.fat : x.fat, x.dirty ? x.bounds : y.bounds);
         const bool asY = y.trigger && b2TestOverlap(y.dirty ? x.fat : y.fat, y.dirty ? y.bounds : x.bounds);
-        if (!(asX || asY) || !Overlap(x.box, x.own, y.box, y.own)) return;
+        if (!(asX || asY)) return;
+        const bool overlap = x.sharesFrame && y.sharesFrame ? Overlap(shared, x, y)
+                                                            : ::engine::Overlap(x.box, x.own, y.box, y.own);
+        if (!overlap) return;
         if (asX) fresh.push_back({{x.index, x.gen}, {y.index, y.gen}});
         if (asY) fresh.push_back({{y.index, y.gen}, {x.index, x.gen}});
     }
@@ -517,9 +562,12 @@ struct PhysicsWorld::Impl {
         }
         // A world asleep and untouched keeps every pair it had.
         if (!anyDirty) return;
-        kept.clear();
+        // Buffers that keep their size between steps: written by index, with
+        // no capacity check per pair.
+        if (kept.size() < triggers.size()) kept.resize(triggers.size());
+        std::size_t nKept = 0;
         for (const TriggerContact& p : triggers)
-            if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept.push_back(p);
+            if (!dirty[p.trigger.index] && !dirty[p.other.index]) kept[nKept++] = p;
 
         proxyOf.resize(nc, nullptr);
         reach.resize(nb);
@@ -553,6 +601,11 @@ struct PhysicsWorld::Impl {
                     l.gen = c.gen;
                     l.trigger = c.def.isTrigger;
                     l.dirty = dirty[i] != 0;
+                    const Vec3 firstCenter = colliders[live[r.first].index].def.center;
+                    l.sharesFrame = std::bit_cast<std::uint32_t>(c.def.center.x) ==
+                                        std::bit_cast<std::uint32_t>(firstCenter.x) &&
+                                    std::bit_cast<std::uint32_t>(c.def.center.y) ==
+                                        std::bit_cast<std::uint32_t>(firstCenter.y);
                     b2AABB g = l.bounds;
                     g.Combine(l.fat);
                     if (nLive - r.first > 1) {
@@ -586,8 +639,9 @@ struct PhysicsWorld::Impl {
                 if (rb.box.lowerBound.x > ra.box.upperBound.x) break;
                 if (!(ra.dirty || rb.dirty) || !(ra.trigger || rb.trigger) || (ra.isStatic && rb.isStatic)) continue;
                 if (rb.box.lowerBound.y > ra.box.upperBound.y || ra.box.lowerBound.y > rb.box.upperBound.y) continue;
+                const Shared shared = Terms(live[ra.first].box, live[rb.first].box);
                 for (std::uint32_t i = ra.first; i < ra.first + ra.count; ++i)
-                    for (std::uint32_t j = rb.first; j < rb.first + rb.count; ++j) PairUp(live[i], live[j]);
+                    for (std::uint32_t j = rb.first; j < rb.first + rb.count; ++j) PairUp(shared, live[i], live[j]);
             }
         }
 
@@ -606,8 +660,9 @@ struct PhysicsWorld::Impl {
             return a.trigger.index != b.trigger.index ? a.trigger.index < b.trigger.index
                                                       : a.other.index < b.other.index;
         };
-        triggers.clear();
-        std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(triggers), before);
+        triggers.resize(nKept + fresh.size());
+        std::merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(nKept), fresh.begin(), fresh.end(),
+                   triggers.begin(), before);
         std::fill(dirty.begin(), dirty.end(), 0);
         anyDirty = false;
     }
@@ -958,6 +1013,14 @@ void PhysicsWorld::Step(float dt) {
     m.UpdateTriggers();
 }
 
+void PhysicsWorld::TimeSteps(bool on) {
+    g_timeSteps.store(on, std::memory_order_relaxed);
+}
+
+bool PhysicsWorld::TimingSteps() {
+    return g_timeSteps.load(std::memory_order_relaxed);
+}
+
 PhysicsWorld::StepTimes PhysicsWorld::LastStepTimes() const {
     const b2Profile& p = impl_->world.GetProfile();
     return {p.step * 1000.0f, p.solveTOI * 1000.0f};
@@ -1064,3 +1127,31 @@ BodyId PhysicsWorld::BodyOf(ColliderId id) const {
 }
 
 }  // namespace engine
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Box2D's own timer, defined here so that its clock reads can be switched
+// off: Box2D calls these through its procedure linkage table, so the
+// program's definitions are the ones it uses (a static Box2D then leaves
+// its own out). Only its profile reads them; nothing in a step depends on
+// what they say. The start is kept as the steady clock's nanoseconds.
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = 0;
+    if (!engine::g_timeSteps.load(std::memory_order_relaxed)) return;
+    m_start_sec = static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (!engine::g_timeSteps.load(std::memory_order_relaxed) || m_start_sec == 0) return 0.0f;
+    const auto now = static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    return now > m_start_sec ? static_cast<float>(static_cast<double>(now - m_start_sec) * 1e-6) : 0.0f;
+}
+#endif

@@ -83,13 +83,67 @@ void Batch::Add(const Mesh& mesh, SDL_Texture* texture) {
     }
 }
 
+namespace {
+
+/// The end of the first piece of an untextured triangle list that SDL's
+/// software renderer (SDL 2.26) draws with one blend mode: it fills two
+/// triangles that make a level, evenly coloured rectangle as a rectangle,
+/// blending, and leaves the renderer blending for the rest of the call, so
+/// that triangles meant to replace are then blended through a scratch image
+/// it allocates for each. Mirrors how it pairs triangles; `count` indices
+/// from `first`, returns the index after the piece.
+size_t UntilFilledRect(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, size_t first,
+                       size_t count) {
+    const int* prev = nullptr;
+    for (size_t t = first; t + 2 < first + count; t += 3) {
+        const int* k = &idx[t];
+        if (!prev) {
+            prev = k;
+            continue;
+        }
+        int shared = 0;
+        for (int j = 0; j < 3; ++j) shared += prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2];
+        bool quad = shared == 2;
+        if (quad) {
+            auto at = [&](int i) { return v[static_cast<size_t>(i)].position; };
+            const SDL_FPoint p0 = at(k[0]), p1 = at(k[1]), p2 = at(k[2]);
+            const int a = (p0.x <= p1.x && p0.y <= p1.y) ? ((p0.x <= p2.x && p0.y <= p2.y) ? k[0] : k[2])
+                                                         : ((p1.x <= p2.x && p1.y <= p2.y) ? k[1] : k[2]);
+            const int b = (p0.x >= p1.x && p0.y >= p1.y) ? ((p0.x >= p2.x && p0.y >= p2.y) ? k[0] : k[2])
+                                                         : ((p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2]);
+            const int c = (k[0] != a && k[0] != b) ? k[0] : (k[1] != a && k[1] != b) ? k[1] : k[2];
+            const int c2 = (prev[0] != a && prev[0] != b) ? prev[0] : (prev[1] != a && prev[1] != b) ? prev[1] : prev[2];
+            const SDL_FPoint pa = at(a), pb = at(b);
+            auto corner = [&](SDL_FPoint q) { return (pa.x == q.x && pb.y == q.y) || (pa.y == q.y && pb.x == q.x); };
+            auto colour = [&](int i) {
+                const SDL_Color col = v[static_cast<size_t>(i)].color;
+                return uint32_t(col.r) | uint32_t(col.g) << 8 | uint32_t(col.b) << 16 | uint32_t(col.a) << 24;
+            };
+            quad = corner(at(c)) && corner(at(c2)) && colour(a) == colour(b) && colour(a) == colour(c) &&
+                   colour(a) == colour(c2);
+        }
+        if (quad) return t + 3;
+        prev = k;
+    }
+    return first + count;
+}
+
+}  // namespace
+
 void Batch::DrawRun() {
     if (!indices_.empty() && renderer_) {
         SDL_Texture* texture = texture_ ? texture_ : opaque_ ? nullptr : solid_;
         if (!texture) SDL_SetRenderDrawBlendMode(renderer_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, texture, vertices_.data(),
-                           static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        // Opaque runs on a software renderer end each call at a filled
+        // rectangle, so SDL sets replacing again before the next one.
+        const bool split = !texture && opaque_ && solid_;
+        for (size_t first = 0; first < indices_.size();) {
+            const size_t end = split ? UntilFilledRect(vertices_, indices_, first, indices_.size() - first)
+                                     : indices_.size();
+            SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                               indices_.data() + first, static_cast<int>(end - first));
+            first = end;
+        }
         if (!texture && opaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     indices_.clear();
@@ -154,6 +208,8 @@ bool IsSoftwareGl(const std::string& name) {
 Renderer::Impl::~Impl() {
     text.Shutdown();
     if (solid) SDL_DestroyTexture(solid);
+    for (SDL_Texture* layer : textLayers)
+        if (layer) SDL_DestroyTexture(layer);
     for (SDL_Texture*& t : targets) {
         if (t) SDL_DestroyTexture(t);
         t = nullptr;
@@ -185,6 +241,7 @@ bool Renderer::Impl::MakeTargets(std::string* error) {
 void Renderer::Impl::MakeSolidTexture() {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name || std::string_view(info.name) != "software") return;
+    text.SetReadable(true);
     solid = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 white = 0xffffffffu;
     // Nearest: SDL's software renderer stretches a filtered texture over
@@ -622,6 +679,10 @@ bool Renderer::Probing() const {
 
 const FrameSignature& Renderer::LastSignature() const {
     return impl_->lastSignature;
+}
+
+std::uint64_t Renderer::TextsMade() const {
+    return impl_->text.made;
 }
 
 bool Renderer::FontsAvailable() const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "renderer_internal.h"
 
@@ -116,9 +117,16 @@ void Renderer::Impl::Flush3D() {
         items.push_back({quads[i].layer, dist2(quads[i].center), 1, static_cast<int>(i)});
     for (size_t i = 0; i < particles.size(); ++i)
         items.push_back({particles[i].layer, dist2(particles[i].position), 2, static_cast<int>(i)});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Equal keys keep the order they were queued in, as a stable sort would
+    // (without the buffer one allocates each time); an unordered distance
+    // (NaN) sorts first, where it cannot break the ordering.
+    for (Item& it : items)
+        if (std::isnan(it.distance2)) it.distance2 = std::numeric_limits<float>::infinity();
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
-        return a.distance2 > b.distance2;
+        if (a.distance2 != b.distance2) return a.distance2 > b.distance2;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.index < b.index;
     });
     // Shadows fall on what lies under layer 0 (floor, walls) and under every
     // cube, so they go in just before the first item of layer 0 or above.

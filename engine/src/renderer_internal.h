@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ struct TextImage {
     int ascent = 0;
     /// Bounding box of the visible glyph pixels inside the image.
     SDL_Rect ink{0, 0, 0, 0};
+    /// The texture's pixels can be read back (SDL_LockTexture).
+    bool readable = false;
 };
 
 /// Fonts by (face, pixel size, outline) and rendered strings by
@@ -82,6 +85,8 @@ public:
     /// Finds the font files; logs one error naming any that are missing.
     /// `batch` is flushed before any texture it may still use is destroyed.
     void Init(SDL_Renderer* renderer, Batch* batch);
+    /// Texts made from now on keep their pixels readable (software renderers).
+    void SetReadable(bool on) { readable_ = on; }
     void Shutdown();
     bool FontsAvailable() const { return haveRegular_ && haveBold_; }
     bool AnyFont() const { return haveRegular_ || haveBold_; }
@@ -90,6 +95,8 @@ public:
     TTF_Font* Font(int px, bool bold, int outline);
     /// nullptr when no font is usable or the text is empty.
     const TextImage* Get(std::string_view text, int px, bool bold, int outline);
+    /// Images rendered here and runs measured by the layout (Renderer::TextsMade).
+    uint64_t made = 0;
 
 private:
     struct FontEntry {
@@ -101,6 +108,29 @@ private:
         uint64_t lastUse = 0;
         size_t bytes = 0;
     };
+    struct ImageKey {
+        std::string text;
+        int px;
+        bool bold;
+        int outline;
+    };
+    /// An ImageKey to look up without making one.
+    struct ImageKeyView {
+        std::string_view text;
+        int px;
+        bool bold;
+        int outline;
+    };
+    struct ImageLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.px != b.px) return a.px < b.px;
+            if (a.outline != b.outline) return a.outline < b.outline;
+            if (a.bold != b.bold) return a.bold < b.bold;
+            return std::string_view(a.text) < std::string_view(b.text);
+        }
+    };
     void EvictImages();
 
     SDL_Renderer* renderer_ = nullptr;
@@ -108,7 +138,8 @@ private:
     std::vector<unsigned char> regularData_, boldData_;
     bool haveRegular_ = false, haveBold_ = false;
     std::unordered_map<uint64_t, FontEntry> fonts_;
-    std::unordered_map<std::string, ImageEntry> images_;
+    std::map<ImageKey, ImageEntry, ImageLess> images_;
+    bool readable_ = false;
     size_t imageBytes_ = 0;
     uint64_t clock_ = 0;
 };
@@ -183,7 +214,13 @@ struct Renderer::Impl {
     gfx::Signature probeBase, probeAmbient;
     FrameSignature probeFrame, lastSignature;
     /// Output pixels a UI item may touch, by the item's hash.
-    std::unordered_map<uint64_t, Rect> boundsCache;
+    struct BoundsSlot {
+        uint64_t hash = 0;
+        Rect bounds;
+        bool used = false;
+    };
+    static constexpr size_t kBoundsSlots = 4096;
+    std::vector<BoundsSlot> boundsCache;
     /// Shows a region of the window's back buffer without a whole present
     /// (GLX_MESA_copy_sub_buffer, which software GL drivers offer); null
     /// when the driver has none.
@@ -213,6 +250,18 @@ struct Renderer::Impl {
     // Texts laid out before, by text, size and weight: every label draws each
     // frame, and shaping it again each time allocated hundreds of times a frame.
     mutable std::shared_ptr<struct TextLayouts> layouts;
+    /// Software renderers: texts are composed here, at the size they are
+    /// drawn at and tinted, and copied onto the frame 1:1, one layer for each
+    /// frame target. SDL stretches a filtered, tinted texture through scratch
+    /// images it allocates each time, and its blitter re-registers a texture
+    /// with every new target it is copied onto.
+    SDL_Texture* textLayers[2] = {nullptr, nullptr};
+    int textLayerW = 0, textLayerH = 0;
+    struct ComposeSample {
+        int first = 0, second = 0;
+        Uint32 weight = 0;
+    };
+    std::vector<ComposeSample> composeColumns;
 
     bool MakeTargets(std::string* error);
     /// Hands the batch its white texel when the SDL renderer is SDL's own
@@ -265,6 +314,10 @@ struct Renderer::Impl {
 
     // renderer_text.cpp
     void DrawUiText(const UiTextDraw& t);
+    /// Draws `img` over (x, top, w, h) output pixels tinted, composed into
+    /// this target's text layer; false when that cannot be done (draw it
+    /// as a textured quad then).
+    bool ComposeText(const gfx::TextImage& img, float x, float top, float w, float h, Color tint);
     Vec2 MeasureText(std::string_view text, float fontPx, bool bold, float tagScale) const;
 };
 

@@ -167,13 +167,13 @@ void Renderer::Impl::Probe3D() {
 
 const Rect& Renderer::Impl::CachedBounds(uint64_t hash, const UiRectDraw* rect,
                                          const UiTextDraw* str) {
-    auto it = boundsCache.find(hash);
-    if (it == boundsCache.end()) {
-        // Bounded: a long game draws a great many different numbers.
-        if (boundsCache.size() > 8192) boundsCache.clear();
-        it = boundsCache.emplace(hash, rect ? UiBounds(*rect) : UiBounds(*str)).first;
-    }
-    return it->second;
+    // One slot for each hash's low bits, the last one there kept: items that
+    // change every frame (a growing label) come and go without allocating,
+    // and a long game's many different numbers stay within the table.
+    if (boundsCache.empty()) boundsCache.resize(kBoundsSlots);
+    BoundsSlot& slot = boundsCache[hash & (kBoundsSlots - 1)];
+    if (!slot.used || slot.hash != hash) slot = {hash, rect ? UiBounds(*rect) : UiBounds(*str), true};
+    return slot.bounds;
 }
 
 void Renderer::Impl::ProbeUi(uint64_t hash, const UiRectDraw* rect, const UiTextDraw* str) {

@@ -275,7 +275,7 @@ void Block::OnTriggerStay(engine::Collider& other) {
             matchBlock = o;
             GameManager::instance()->AddMatchBlock(this);
         }
-        Land();
+        if (isShooting) Land();
     } else if (isShooting && og.CompareTag("ForwardWall")) {
         Land();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -618,5 +619,64 @@ TEST_F(PhysicsWorldTest, TriggerListMatchesEveryPairTestedAfreshThroughChanges) 
         world_.Step(kDt);
         check(step);
         if (HasFatalFailure()) return;
+    }
+}
+
+// Boxes of one body share the box test's terms only when they sit at the
+// same offset from the body's origin; a trigger set off to the side is
+// tested where it is, not where the body's first box is.
+TEST_F(PhysicsWorldTest, TriggerOffTheBodysOriginPairsWhereItIs) {
+    BodyId held = world_.CreateBody({.position = {0, 5}});
+    world_.AddBox(held, {});
+    ColliderId side = world_.AddBox(held, {.halfExtents = {0.5f, 0.5f, 0.5f}, .center = {2, 0, 0}, .isTrigger = true});
+    world_.SetConstraints(held, constraints::kAll);
+    struct Case {
+        float x;
+        bool listed;
+    };
+    // Static boxes 0.8 wide along the row: over the body's own box, beside
+    // it, over the trigger and past it.
+    const Case cases[] = {{0, false}, {0.9f, false}, {2, true}, {2.8f, true}, {3.5f, false}};
+    std::vector<ColliderId> statics;
+    for (const Case& c : cases) statics.push_back(Static({c.x, 5}, {0.4f, 0.4f, 0.5f}));
+    Steps(2);
+    const std::vector<TriggerContact>& got = world_.TriggerContacts();
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        const bool listed = std::find(got.begin(), got.end(), TriggerContact{side, statics[i]}) != got.end();
+        EXPECT_EQ(listed, cases[i].listed) << "static box at x = " << cases[i].x;
+    }
+}
+
+// With the clock reads off a step reports no times and does exactly what it
+// does with them on.
+TEST_F(PhysicsWorldTest, StepsWithoutTheClockAreTheSameAndReportNoTimes) {
+    struct Restore {
+        ~Restore() { PhysicsWorld::TimeSteps(true); }
+    } restore;
+    Scene timed, untimed;
+    for (Scene* s : {&timed, &untimed}) {
+        s->BuildPit(5);
+        s->MakePile(5, 4);
+        s->MakeCube({0.3f, 9}, true);
+    }
+    for (int i = 0; i < 240; ++i) {
+        PhysicsWorld::TimeSteps(true);
+        timed.world_.Step(kDt);
+        if (i == 10) {
+            EXPECT_GT(timed.world_.LastStepTimes().stepUs, 0.0f);
+        }
+        PhysicsWorld::TimeSteps(false);
+        untimed.world_.Step(kDt);
+        EXPECT_EQ(untimed.world_.LastStepTimes().stepUs, 0.0f);
+        EXPECT_EQ(untimed.world_.LastStepTimes().continuousUs, 0.0f);
+        ASSERT_EQ(timed.world_.TriggerContacts(), untimed.world_.TriggerContacts()) << "step " << i;
+    }
+    for (std::uint32_t b = 0; b < 30; ++b) {
+        const BodyId id{b, 1};
+        if (!timed.world_.IsValid(id)) continue;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(timed.world_.Position(id)),
+                  std::bit_cast<std::uint64_t>(untimed.world_.Position(id)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(timed.world_.AngleDeg(id)),
+                  std::bit_cast<std::uint32_t>(untimed.world_.AngleDeg(id)));
     }
 }

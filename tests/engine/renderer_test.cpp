@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -675,6 +676,86 @@ TEST_F(RendererTest, BlendingShapesAllocateNothingInsideSdl) {
     EXPECT_LT(Diff(r->PixelAt(kW / 2, kH - 3), Color(kSky.r * 0.6f, kSky.g * 0.6f, kSky.b * 0.6f)), 0.02f)
         << "the veil is drawn";
     EXPECT_GT(Diff(r->PixelAt(kW / 2, kH / 2), r->PixelAt(kW / 2, kH - 3)), 0.05f) << "the glass is drawn";
+}
+
+// SDL's software renderer stretched a filtered text through scratch images
+// it allocated for each one (and for any reaching past the frame's edge),
+// and once it had filled a level, even rectangle it blended the rest of the
+// call's opaque triangles through more. Frames of texts drawn before, at
+// sizes between their fonts' and partly off the frame, and of opaque panels
+// after an even background, now draw with none.
+TEST_F(RendererTest, FramesOfKnownTextsAllocateNothingInsideSdl) {
+    auto label = [](const char* s, Rect rc, float px) {
+        UiTextDraw t;
+        t.text = s;
+        t.rect = rc;
+        t.fontPx = px;
+        t.outlinePx = 3;
+        t.outlineColor = {0, 0, 0, 1};
+        t.shadowPx = 4;
+        t.shadowColor = {0, 0, 0, 0.5f};
+        return t;
+    };
+    const UiTextDraw score = label("Score 12,480", {10, 20, 300, 70}, 50);  // its font is 52 px
+    const UiTextDraw edge = label("EDGE", {kW - 40.0f, 120, 120, 60}, 40);
+    UiRectDraw square;
+    square.rect = {20, 300, 150, 80};
+    square.color = kRed;
+    UiRectDraw rounded = square;
+    rounded.rect.x = 190;
+    rounded.radius = 16;
+    rounded.color = kGreen;
+    // A pop-up's title growing in over a few frames, the same sizes each time.
+    auto frame = [&] {
+        for (float grow : {0.6f, 0.8f, 1.0f}) {
+            r->BeginFrame(kSky, kSky);
+            r->DrawUiRect(square);
+            r->DrawUiRect(rounded);
+            r->DrawUiText(score);
+            r->DrawUiText(edge);
+            UiTextDraw title = label("PAUSED", {60, 440, 240, 80}, 56 * grow);
+            r->DrawUiText(title);
+            r->EndFrame();
+        }
+    };
+    frame();  // texts, queues and the layers texts are composed in are made,
+    frame();  // and every target has had each of its layers drawn onto it
+    SdlAllocations hooks;
+    frame();
+    frame();
+    EXPECT_EQ(SdlAllocations::count, 0);
+    EXPECT_LT(Diff(r->PixelAt(200, 340), kGreen), 0.02f) << "the rounded panel is drawn";
+    EXPECT_LT(Diff(r->PixelAt(30, 340), kRed), 0.02f);
+    int ink = 0;
+    for (int y = 20; y < 90; ++y)
+        for (int x = 10; x < 310; ++x) ink += r->PixelAt(x, y).r > 0.9f;
+    EXPECT_GT(ink, 200) << "the score's white glyphs show";
+}
+
+// Every label lays itself out each frame, at whatever size an animation
+// gives it: a size met before measures nothing with the font again, and a
+// text that only changes size renders only the images of new font sizes.
+TEST_F(RendererTest, TextsGrowingAgainMakeNothingNew) {
+    UiTextDraw t;
+    t.text = "<size=30>x</size>GO\nagain";
+    t.rect = {20, 100, 320, 200};
+    auto grow = [&] {
+        for (int i = 0; i <= 20; ++i) {
+            t.fontPx = 30 + i * 0.37f;
+            r->BeginFrame(kSky, kSky);
+            r->DrawUiText(t);
+            r->EndFrame();
+            r->MeasureText(t.text, t.fontPx, true);
+        }
+    };
+    grow();
+    const std::uint64_t made = r->TextsMade();
+    EXPECT_GT(made, 0u);
+    grow();
+    EXPECT_EQ(r->TextsMade(), made);
+    t.text = "GO";
+    grow();
+    EXPECT_EQ(r->TextsMade(), made) << "its runs were all met before";
 }
 
 // A window shows decoration's changes at a low rate: it has to know which

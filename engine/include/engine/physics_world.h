@@ -184,6 +184,14 @@ public:
         float continuousUs = 0;
     };
     StepTimes LastStepTimes() const;
+    /// Box2D reads the wall clock around every phase of a step and every
+    /// continuous-collision test, about a hundred reads a step for a pile of
+    /// cubes, which is a few percent of a headless run. A program that never
+    /// asks for LastStepTimes can switch the reads off (they then give zero);
+    /// what a step does is the same either way. For every world of the
+    /// process, on by default; switch between steps.
+    static void TimeSteps(bool on);
+    static bool TimingSteps();
 
     /// Every (trigger, other) pair whose 3-D boxes overlap after the last step,
     /// each pair once, ordered by trigger index then other index. Pairs stay

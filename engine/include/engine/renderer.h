@@ -118,9 +118,10 @@ enum class TextAlign { Left, Center, Right };
 /// Text in screen pixels, vertically centred in `rect` and aligned across it.
 /// `text` is UTF-8 and may hold line breaks (\n) and size tags
 /// <size=N>...</size>, N in reference px: drawn at N * tagScale px. No word
-/// wrapping.
+/// wrapping. The text is viewed, not copied (labels draw every frame): what
+/// it views must stay alive until DrawUiText returns.
 struct UiTextDraw {
-    std::string text;
+    std::string_view text;
     Rect rect;
     Color color{1, 1, 1, 1};
     float fontPx = 48;
@@ -251,6 +252,10 @@ public:
     /// One pixel of the last finished frame; transparent black when out of
     /// range or before the first EndFrame.
     Color PixelAt(int x, int y) const;
+
+    /// Text images rendered and runs measured with a font since the renderer
+    /// was made: a frame that adds none drew only texts drawn before.
+    std::uint64_t TextsMade() const;
 
     /// False when a font file was missing at creation (logged as an error);
     /// texts are then drawn with the other face, or skipped if both are missing.
