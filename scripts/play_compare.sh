@@ -52,16 +52,16 @@ fi
 
 # Plays (or reads) one side's games into $out/$2.
 run_side() {
-  local spec=$1 side=$2 dir=$out/$2
-  if [ -d "$spec" ]; then
-    if [ "$(cd "$spec" && pwd)" != "$(mkdir -p "$dir" && cd "$dir" && pwd)" ]; then
+  local from=$1 side=$2 dir=$out/$2
+  if [ -d "$from" ]; then
+    if [ "$(cd "$from" && pwd)" != "$(mkdir -p "$dir" && cd "$dir" && pwd)" ]; then
       rm -rf "$dir"
-      cp -r "$spec" "$dir"
+      cp -r "$from" "$dir"
     fi
     return
   fi
   local cmd
-  read -r -a cmd <<< "$spec"
+  read -r -a cmd <<< "$from"
   if ! command -v "${cmd[0]}" > /dev/null && [ ! -x "${cmd[0]}" ]; then
     echo "play_compare: $side: cannot run '${cmd[0]}'" >&2
     exit 2
@@ -71,8 +71,8 @@ run_side() {
   local s
   for s in $(seq "$first" "$last"); do echo "$s"; done |
     xargs -P "$jobs" -I{} "$BASH" -c \
-      '"$@" --seed {} > "'"$dir"'/seed-{}.json" 2> "'"$dir"'/seed-{}.err"; echo $? > "'"$dir"'/seed-{}.status"' \
-      _ "${cmd[@]}" ${extra[@]+"${extra[@]}"}
+      'd=$1 s=$2; shift 2; "$@" --seed "$s" > "$d/seed-$s.json" 2> "$d/seed-$s.err"; echo $? > "$d/seed-$s.status"' \
+      _ "$dir" {} "${cmd[@]}" ${extra[@]+"${extra[@]}"}
 }
 
 start=$(date +%s)
