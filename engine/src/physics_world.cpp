@@ -26,6 +26,12 @@ constexpr int kPositionIterations = 6;
 // Whether Box2D's timers read the clock (see PhysicsWorld::TimeSteps).
 std::atomic<bool> g_timeSteps{true};
 
+unsigned long long SteadyNanoseconds() {
+    return static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
 // Below this a box's core would vanish under Box2D's rounding skin.
 constexpr float kMinHalfExtent = 0.01f;
 
@@ -77,23 +83,39 @@ OwnExtents Own(const WorldBox& b) {
 // Separating-axis test of two boxes rotated about Z; positive overlap on every
 // axis (X-Y face axes of both boxes, and Z) is needed. Either box's extent
 // along the other's axes takes the cosine and sine between the two boxes,
-// the same two products for all four axes.
-bool Overlap(const WorldBox& a, const OwnExtents& ownA, const WorldBox& b, const OwnExtents& ownB) {
-    if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
+// the same two products for all four axes. Those and the distances between
+// the centres along the four face axes depend only on where the two boxes
+// sit: boxes of one body placed at the same offset from its
+// origin have the same centre and axes to the bit, so the trigger pass works
+// these out once for two bodies and tests every pair of their boxes on them.
+struct PairTerms {
+    float c, s;
+    float alongA[2], alongB[2];
+};
+
+PairTerms Terms(const WorldBox& a, const WorldBox& b) {
     const float tx = b.cx - a.cx, ty = b.cy - a.cy;
-    const float c = std::fabs(b.ux * a.ux + b.uy * a.uy);
-    const float s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
-    auto separated = [&](float lx, float ly, float pa, float pb) {
-        return std::fabs(tx * lx + ty * ly) >= pa + pb - kOverlapEpsilon;
-    };
-    return !(separated(a.ux, a.uy, ownA.along[0], b.hx * c + b.hy * s) ||
-             separated(-a.uy, a.ux, ownA.along[1], b.hx * s + b.hy * c) ||
-             separated(b.ux, b.uy, a.hx * c + a.hy * s, ownB.along[0]) ||
-             separated(-b.uy, b.ux, a.hx * s + a.hy * c, ownB.along[1]));
+    PairTerms t;
+    t.c = std::fabs(b.ux * a.ux + b.uy * a.uy);
+    t.s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
+    t.alongA[0] = std::fabs(tx * a.ux + ty * a.uy);
+    t.alongA[1] = std::fabs(tx * -a.uy + ty * a.ux);
+    t.alongB[0] = std::fabs(tx * b.ux + ty * b.uy);
+    t.alongB[1] = std::fabs(tx * -b.uy + ty * b.ux);
+    return t;
+}
+
+bool Overlap(const PairTerms& t, const WorldBox& a, const OwnExtents& ownA, const WorldBox& b,
+             const OwnExtents& ownB) {
+    if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
+    return !(t.alongA[0] >= ownA.along[0] + (b.hx * t.c + b.hy * t.s) - kOverlapEpsilon ||
+             t.alongA[1] >= ownA.along[1] + (b.hx * t.s + b.hy * t.c) - kOverlapEpsilon ||
+             t.alongB[0] >= (a.hx * t.c + a.hy * t.s) + ownB.along[0] - kOverlapEpsilon ||
+             t.alongB[1] >= (a.hx * t.s + a.hy * t.c) + ownB.along[1] - kOverlapEpsilon);
 }
 
 bool Overlap(const WorldBox& a, const WorldBox& b) {
-    return Overlap(a, Own(a), b, Own(b));
+    return Overlap(Terms(a, b), a, Own(a), b, Own(b));
 }
 
 b2AABB Bounds(const WorldBox& b, float margin) {
@@ -493,38 +515,6 @@ struct PhysicsWorld::Impl {
         bp.Query(&collect, all);
     }
 
-    // The separating-axis terms that every box of one body shares against
-    // every box of another: boxes of a body placed at the same offset from
-    // its origin have the same centre and axes to the bit, so the cosine and
-    // sine between the two bodies and the distance between centres along the
-    // four face axes are the same for each pair of them, and are worked out
-    // once for the two bodies instead of once for each pair of boxes.
-    struct Shared {
-        float c, s;
-        float alongA[2], alongB[2];
-    };
-    static Shared Terms(const WorldBox& a, const WorldBox& b) {
-        const float tx = b.cx - a.cx, ty = b.cy - a.cy;
-        Shared t;
-        t.c = std::fabs(b.ux * a.ux + b.uy * a.uy);
-        t.s = std::fabs(-b.uy * a.ux + b.ux * a.uy);
-        t.alongA[0] = std::fabs(tx * a.ux + ty * a.uy);
-        t.alongA[1] = std::fabs(tx * -a.uy + ty * a.ux);
-        t.alongB[0] = std::fabs(tx * b.ux + ty * b.uy);
-        t.alongB[1] = std::fabs(tx * -b.uy + ty * b.ux);
-        return t;
-    }
-    // Overlap's test, term for term and in its order, on the shared terms.
-    static bool Overlap(const Shared& t, const LiveBox& x, const LiveBox& y) {
-        const WorldBox& a = x.box;
-        const WorldBox& b = y.box;
-        if (std::fabs(a.cz - b.cz) >= a.hz + b.hz - kOverlapEpsilon) return false;
-        return !(t.alongA[0] >= x.own.along[0] + (b.hx * t.c + b.hy * t.s) - kOverlapEpsilon ||
-                 t.alongA[1] >= x.own.along[1] + (b.hx * t.s + b.hy * t.c) - kOverlapEpsilon ||
-                 t.alongB[0] >= (a.hx * t.c + a.hy * t.s) + y.own.along[0] - kOverlapEpsilon ||
-                 t.alongB[1] >= (a.hx * t.s + a.hy * t.c) + y.own.along[1] - kOverlapEpsilon);
-    }
-
     // The fresh pairs of colliders x and y of two different bodies. A pair
     // (trigger t, other o) is tested again when either is dirty: a dirty
     // trigger looks for every collider whose broad-phase box touches its own
@@ -532,14 +522,13 @@ struct PhysicsWorld::Impl {
     // trigger's broad-phase box. The box test is symmetric, so one serves
     // both directions of two triggers. `shared` holds the terms of the first
     // colliders of the two bodies.
-    void PairUp(const Shared& shared, const LiveBox& x, const LiveBox& y) {
+    void PairUp(const PairTerms& shared, const LiveBox& x, const LiveBox& y) {
         if (!(x.trigger || y.trigger) || !(x.dirty || y.dirty)) return;
         const bool asX = x.trigger && b2TestOverlap(x.dirty ? y.fat : x.fat, x.dirty ? x.bounds : y.bounds);
         const bool asY = y.trigger && b2TestOverlap(y.dirty ? x.fat : y.fat, y.dirty ? y.bounds : x.bounds);
         if (!(asX || asY)) return;
-        const bool overlap = x.sharesFrame && y.sharesFrame ? Overlap(shared, x, y)
-                                                            : ::engine::Overlap(x.box, x.own, y.box, y.own);
-        if (!overlap) return;
+        const PairTerms terms = x.sharesFrame && y.sharesFrame ? shared : Terms(x.box, y.box);
+        if (!Overlap(terms, x.box, x.own, y.box, y.own)) return;
         if (asX) fresh.push_back({{x.index, x.gen}, {y.index, y.gen}});
         if (asY) fresh.push_back({{y.index, y.gen}, {x.index, x.gen}});
     }
@@ -639,7 +628,7 @@ struct PhysicsWorld::Impl {
                 if (rb.box.lowerBound.x > ra.box.upperBound.x) break;
                 if (!(ra.dirty || rb.dirty) || !(ra.trigger || rb.trigger) || (ra.isStatic && rb.isStatic)) continue;
                 if (rb.box.lowerBound.y > ra.box.upperBound.y || ra.box.lowerBound.y > rb.box.upperBound.y) continue;
-                const Shared shared = Terms(live[ra.first].box, live[rb.first].box);
+                const PairTerms shared = Terms(live[ra.first].box, live[rb.first].box);
                 for (std::uint32_t i = ra.first; i < ra.first + ra.count; ++i)
                     for (std::uint32_t j = rb.first; j < rb.first + rb.count; ++j) PairUp(shared, live[i], live[j]);
             }
@@ -1142,16 +1131,12 @@ void b2Timer::Reset() {
     m_start_sec = 0;
     m_start_usec = 0;
     if (!engine::g_timeSteps.load(std::memory_order_relaxed)) return;
-    m_start_sec = static_cast<unsigned long long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    m_start_sec = engine::SteadyNanoseconds();
 }
 
 float b2Timer::GetMilliseconds() const {
     if (!engine::g_timeSteps.load(std::memory_order_relaxed) || m_start_sec == 0) return 0.0f;
-    const auto now = static_cast<unsigned long long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    const auto now = engine::SteadyNanoseconds();
     return now > m_start_sec ? static_cast<float>(static_cast<double>(now - m_start_sec) * 1e-6) : 0.0f;
 }
 #endif
