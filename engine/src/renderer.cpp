@@ -214,6 +214,11 @@ SDL_Renderer* CreateSoftwareWindowRenderer(SDL_Window* window) {
     return r;
 }
 
+SDL_Renderer* CreateAcceleratedWindowRenderer(SDL_Window* window) {
+    return SDL_CreateRenderer(window, -1,
+                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+}
+
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "lavapipe"})
         if (name.find(soft) != std::string::npos) return true;
@@ -441,8 +446,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
     impl->headless = false;
     impl->window = win;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    impl->sdl = SDL_CreateRenderer(
-        win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    impl->sdl = CreateAcceleratedWindowRenderer(win);
     if (!impl->sdl) {
         Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
                      "); drawing in software");
@@ -473,9 +477,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, std::string*
         if (!impl->sdl) {
             Log::Warning(std::string("renderer: SDL's software renderer did not start (") + SDL_GetError() +
                          "); drawing with " + gl);
-            impl->sdl = SDL_CreateRenderer(win, -1,
-                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                               SDL_RENDERER_TARGETTEXTURE);
+            impl->sdl = CreateAcceleratedWindowRenderer(win);
             if (impl->sdl) FindCopySubBuffer(*impl);
         }
         if (!impl->sdl || SDL_GetRendererInfo(impl->sdl, &info) != 0) {
