@@ -26,12 +26,6 @@ constexpr int kPositionIterations = 6;
 // Whether Box2D's timers read the clock (see PhysicsWorld::TimeSteps).
 std::atomic<bool> g_timeSteps{true};
 
-unsigned long long SteadyNanoseconds() {
-    return static_cast<unsigned long long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 // Below this a box's core would vanish under Box2D's rounding skin.
 constexpr float kMinHalfExtent = 0.01f;
 
@@ -1123,6 +1117,14 @@ BodyId PhysicsWorld::BodyOf(ColliderId id) const {
 // program's definitions are the ones it uses (a static Box2D then leaves
 // its own out). Only its profile reads them; nothing in a step depends on
 // what they say. The start is kept as the steady clock's nanoseconds.
+namespace {
+unsigned long long SteadyNanoseconds() {
+    return static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+}  // namespace
+
 b2Timer::b2Timer() {
     Reset();
 }
@@ -1131,12 +1133,12 @@ void b2Timer::Reset() {
     m_start_sec = 0;
     m_start_usec = 0;
     if (!engine::g_timeSteps.load(std::memory_order_relaxed)) return;
-    m_start_sec = engine::SteadyNanoseconds();
+    m_start_sec = SteadyNanoseconds();
 }
 
 float b2Timer::GetMilliseconds() const {
     if (!engine::g_timeSteps.load(std::memory_order_relaxed) || m_start_sec == 0) return 0.0f;
-    const auto now = engine::SteadyNanoseconds();
+    const auto now = SteadyNanoseconds();
     return now > m_start_sec ? static_cast<float>(static_cast<double>(now - m_start_sec) * 1e-6) : 0.0f;
 }
 #endif
